@@ -11,6 +11,7 @@
 #include "console/util/helptopics.h"
 #include "console/util/stringhelpers.h"
 #include "console/windowhelpers.h"
+#include "platform/mmc/imagelist.h"
 #include "platform/res/resourcelibrary.h"
 #include "platform/win/module.h"
 
@@ -186,7 +187,7 @@ HRESULT CComponent::Destroy(MMC_COOKIE)
     m_toolbar.Release();
     if (m_console) m_console->Release();
     m_console = nullptr;
-    m_toolbarBitmap = m_smallImages = m_largeImages = QPixmap();
+    m_toolbarBitmap = QPixmap();
     return S_OK;
 }
 
@@ -329,10 +330,18 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
     switch (event) {
     case MMCN_ADD_IMAGES: {
         if (!m_images) return S_FALSE;
-        m_smallImages = LoadBitmap(IDB_RESULT_IMAGES_SMALL);
-        m_largeImages = LoadBitmap(IDB_RESULT_IMAGES_LARGE);
-        return m_images->ImageListSetStrip(reinterpret_cast<LONG_PTR*>(&m_smallImages),
-                                           reinterpret_cast<LONG_PTR*>(&m_largeImages), 0, kImageMask);
+        // The large images are read when a view first shows one (most consoles never do); the
+        // strips hold the same images in two sizes.
+        const QPixmap small = LoadBitmap(IDB_RESULT_IMAGES_SMALL);
+        const auto strips = CImageStrips::Make([small] { return small; }, [] { return LoadBitmap(IDB_RESULT_IMAGES_LARGE); }, kImageMask);
+        const int count = small.height() > 0 ? small.width() / small.height() : 0;
+        if (count > 4096) return E_INVALIDARG;
+        for (int i = 0; i < count; ++i) {
+            QIcon icon = CImageStrips::Icon(strips, i);
+            const HRESULT hr = m_images->ImageListSetIcon(reinterpret_cast<LONG_PTR*>(&icon), i);
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
     }
     case MMCN_SHOW: {
         const HRESULT hr = OnShow(dataObject, static_cast<BOOL>(arg), static_cast<HSCOPEITEM>(param));

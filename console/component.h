@@ -123,7 +123,7 @@ private:
     CComPtr<IImageList> m_images;
     CComPtr<IControlbar> m_controlbar;
     CComPtr<IToolbar> m_toolbar;
-    QPixmap m_toolbarBitmap, m_smallImages, m_largeImages;
+    QPixmap m_toolbarBitmap;
     CComponentData* m_owner = nullptr;
     SnapinRootState* m_root = nullptr;
     HSCOPEITEM m_shownScopeItem = 0;

@@ -52,3 +52,32 @@ TEST(ImageList, StripsGiveEachImageInBothSizesWithTheMaskColourClear)
     EXPECT_EQ(smallOnly.Count(), 3);
     EXPECT_EQ(smallOnly.Icon(2).availableSizes(), QList<QSize>{QSize(16, 16)});
 }
+
+TEST(ImageList, AStripPairReadsEachStripWhenAnImageOfItsSizeIsFirstDrawn)
+{
+    WidgetsTestApp();
+    int smallReads = 0, largeReads = 0;
+    const auto strips = CImageStrips::Make([&] { ++smallReads; return Strip(16); }, [&] { ++largeReads; return Strip(32); },
+                                           RGB(255, 0, 255));
+    const QIcon first = CImageStrips::Icon(strips, 0), third = CImageStrips::Icon(strips, 2);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(smallReads + largeReads, 0);
+    // Small views: the large strip stays unread.
+    const QImage small = third.pixmap(16).toImage();
+    EXPECT_EQ(small.size(), QSize(16, 16));
+    EXPECT_EQ(small.pixelColor(8, 8), kColours[2]);
+    EXPECT_EQ(small.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(first.actualSize(QSize(16, 16)), QSize(16, 16));
+    EXPECT_EQ(smallReads, 1);
+    EXPECT_EQ(largeReads, 0);
+    // A larger picture comes from the large strip, read once for every image.
+    for (int size : {32, 24}) {
+        const QImage large = first.pixmap(size).toImage();
+        EXPECT_EQ(large.size(), QSize(size, size)) << size;
+        EXPECT_EQ(large.pixelColor(size / 2, size / 2), kColours[0]) << size;
+    }
+    EXPECT_EQ(third.pixmap(32).toImage().pixelColor(16, 16), kColours[2]);
+    EXPECT_EQ(first.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    EXPECT_EQ(smallReads, 1);
+    EXPECT_EQ(largeReads, 1);
+}
