@@ -11,7 +11,7 @@
 #include "console/util/helptopics.h"
 #include "console/util/stringhelpers.h"
 #include "console/windowhelpers.h"
-#include "platform/mmc/imagelist.h"
+#include "platform/mmc/imagestrips.h"
 #include "platform/res/resourcelibrary.h"
 #include "platform/win/module.h"
 

@@ -1,6 +1,7 @@
 // Image lists from bitmap strips: one image per square of the strip's height, in both sizes, the
 // mask colour clear; each image is cut out when first drawn.
 #include "platform/mmc/imagelist.h"
+#include "platform/mmc/imagestrips.h"
 #include "tests/fixtures/widgetsapp.h"
 
 #include <QImage>
