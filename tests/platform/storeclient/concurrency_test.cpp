@@ -320,7 +320,7 @@ TEST_P(ConcurrencyTest, ReadsInOneSnapshotSeeACommitMeanwhileInAllOrNone)
         RawSession()->Exec(QStringLiteral("UPDATE \"admin_profiles\" SET \"Description\" = 'changed meanwhile' WHERE \"AdminProfileID\" = ?"), {id});
         seen << description();
     });
-    EXPECT_EQ(seen, QStringList({QStringLiteral("as made"), QStringLiteral("as made")}));
+    EXPECT_EQ(seen.join(u'|').toStdString(), "as made|as made");
     EXPECT_EQ(reader->TransactionDepth(), 0);
     EXPECT_EQ(description(), QStringLiteral("changed meanwhile")) << "the next reads see it";
 
