@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
@@ -80,9 +79,27 @@ std::vector<SliceKey> SliceKeys(const CMTimeSliceEntryCollection& slices)
     return keys;
 }
 
-TimeSliceRecord SliceOf(const QSqlQuery& row)
+// What the routing table shows of a routed number's slices: one window for the days of the mask
+// (bit d + 1 for day d; bit 0 is not used), from its first slice.
+std::list<TimeSliceRecord> ShownSlices(int routedNumberId, int mask, int start, int end)
 {
-    return TimeSliceRecord{0, row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt()};
+    std::list<TimeSliceRecord> shown;
+    for (int day = 0; day < kRoutingDaysPerWeek; ++day)
+        if (mask & (1 << (day + 1)))
+            shown.push_back(TimeSliceRecord{0, routedNumberId, day, start, end});
+    return shown;
+}
+
+// The same made of the slices as read in the order of their keys, as the view makes it: the days
+// they cover, the window of the first.
+std::list<TimeSliceRecord> ShownSlices(int routedNumberId, const std::list<TimeSliceRecord>& slices)
+{
+    if (slices.empty())
+        return {};
+    int mask = 0;
+    for (const TimeSliceRecord& s : slices)
+        mask |= 1 << (s.DayOfWeek + 1);
+    return ShownSlices(routedNumberId, mask, slices.front().StartMinOfDay, slices.front().EndMinOfDay);
 }
 
 void AddSlice(CMTimeSliceEntryCollection& slices, const TimeSliceRecord& s, const CMRoutedNumberEntry& number)
@@ -322,14 +339,9 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
         return 0;
     CopyRoutedNumberFields(*entry, out);
     out->PortBundleName = StoreText(entry->get_PortBundleNamePTR());
-    // One window for the days of the mask (bit d + 1 for day d; bit 0 is not used).
-    out->TimeSlices.clear();
-    const int mask = entry->get_DayOfWeek();
-    const int start = entry->get_IsStartMinOfDayNull() ? 0 : entry->get_StartMinOfDay();
-    const int end = entry->get_IsEndMinOfDayNull() ? kRoutingMinutesPerDay : entry->get_EndMinOfDay();
-    for (int day = 0; day < kRoutingDaysPerWeek; ++day)
-        if (mask & (1 << (day + 1)))
-            out->TimeSlices.push_back(TimeSliceRecord{0, out->RoutedNumbersEntryID, day, start, end});
+    out->TimeSlices = ShownSlices(out->RoutedNumbersEntryID, entry->get_IsDayOfWeekNull() ? 0 : entry->get_DayOfWeek(),
+                                  entry->get_IsStartMinOfDayNull() ? 0 : entry->get_StartMinOfDay(),
+                                  entry->get_IsEndMinOfDayNull() ? kRoutingMinutesPerDay : entry->get_EndMinOfDay());
     out->UserRestrictionName = StoreText(entry->get_UserRestrictionNamePTR());
     out->GroupRestrictionName = StoreText(entry->get_GroupRestrictionNamePTR());
     out->LocationRestrictionName = StoreText(entry->get_LocationRestrictionNamePTR());
@@ -475,13 +487,20 @@ BOOL CAccessCDS::GetRoutingTableRecord(int routedNumberId, RoutingTableRow* out)
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsureAdminFacade();
-        const CMRoutingTableAdminView1PrimaryCollection view = m_adminFacade.GetRoutingTableAdminView1(routedNumberId);
+        CMRoutingTableAdminView1PrimaryCollection view;
+        std::list<TimeSliceRecord> slices;
+        // The row and its slices in one snapshot, so that what its removal compares belongs together.
+        m_adminFacade.ReadInOneSnapshot([&] {
+            view = m_adminFacade.GetRoutingTableAdminView1(routedNumberId, false);
+            m_adminFacade.ReadTimeSlices(routedNumberId, [&](int id, int day, int start, int end) {
+                slices.push_back(TimeSliceRecord{0, id, day, start, end});
+            });
+        });
         CMRoutingTableAdminView1Entry entry = view.GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
             ThrowMissing(RoutedNumberText());
-        std::list<TimeSliceRecord> slices;
-        m_adminFacade.ReadTimeSlices(routedNumberId, [&](const QSqlQuery& row) { slices.push_back(SliceOf(row)); });
         result = RoutingTableEntryToRow(&entry, out);
+        out->TimeSlices = ShownSlices(routedNumberId, slices);
         out->TimeSlicesAsRead = std::move(slices);
     });
     return result;
@@ -567,23 +586,30 @@ BOOL CAccessCDS::GetRoutingTable(std::vector<RoutingTableRow>* out)
     return CaptureStandard([&] {
         EnsureAdminFacade();
         CMAutomaticRoutingTableAdminViewPrimaryCollection automatic;
-        const CMRoutingTableAdminView1PrimaryCollection regular = m_adminFacade.GetRoutingTableAdminView2(automatic);
-        out->reserve(static_cast<size_t>(regular.get_Count() + automatic.get_Count()));
+        CMRoutingTableAdminView1PrimaryCollection regular;
         QHash<int, size_t> rowOf;
-        rowOf.reserve(regular.get_Count());
-        for (int i = 0; i < regular.get_Count(); ++i) {
-            CMRoutingTableAdminView1Entry entry = regular.get_Item(i);
-            RoutingTableRow& row = out->emplace_back();
-            RoutingTableEntryToRow(&entry, &row);
-            row.TimeSlicesAsRead.emplace();
-            rowOf.insert(row.RoutedNumbersEntryID, out->size() - 1);
-        }
-        // The slices of every row in one query, held with the row as its Delete compares them.
-        m_adminFacade.ReadTimeSlices(0, [&](const QSqlQuery& slice) {
-            const auto at = rowOf.constFind(slice.value(0).toInt());
-            if (at != rowOf.constEnd())
-                (*out)[*at].TimeSlicesAsRead->push_back(SliceOf(slice));
+        // The rows and the slices of every row in one query each, in one snapshot: each row holds
+        // the slices that belong to it, as its Delete compares them. The days and window shown are
+        // made of those slices, which leaves that work to no query.
+        m_adminFacade.ReadInOneSnapshot([&] {
+            regular = m_adminFacade.GetRoutingTableAdminView2(automatic, false);
+            out->reserve(static_cast<size_t>(regular.get_Count() + automatic.get_Count()));
+            rowOf.reserve(regular.get_Count());
+            for (int i = 0; i < regular.get_Count(); ++i) {
+                CMRoutingTableAdminView1Entry entry = regular.get_Item(i);
+                RoutingTableRow& row = out->emplace_back();
+                RoutingTableEntryToRow(&entry, &row);
+                row.TimeSlicesAsRead.emplace();
+                rowOf.insert(row.RoutedNumbersEntryID, out->size() - 1);
+            }
+            m_adminFacade.ReadTimeSlices(0, [&](int id, int day, int start, int end) {
+                const auto at = rowOf.constFind(id);
+                if (at != rowOf.constEnd())
+                    (*out)[*at].TimeSlicesAsRead->push_back(TimeSliceRecord{0, id, day, start, end});
+            });
         });
+        for (RoutingTableRow& row : *out)
+            row.TimeSlices = ShownSlices(row.RoutedNumbersEntryID, *row.TimeSlicesAsRead);
         for (int i = 0; i < automatic.get_Count(); ++i) {
             CMAutomaticRoutingTableAdminViewEntry entry = automatic.get_Item(i);
             AutomaticRoutingEntryToRow(&entry, &out->emplace_back());

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-class QSqlQuery;
 #include <optional>
 #include <vector>
 // The administration service of a store: the logged-on administrator, the rights, the
@@ -182,15 +181,20 @@ public:
     // The trunk groups with their location's and rights profile's names, by name.
     ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection GetTrunkGroupAdminView1() const;
     // The routing-table row of one routed number (an empty collection when there is none).
-    ZPortBundle::CMRoutingTableAdminView1PrimaryCollection GetRoutingTableAdminView1(int routedNumberId) const;
+    // days: false leaves out the days and the window the view makes of the routed number's slices
+    // (they read as null), for a reader of the slices themselves, which then costs the store nothing.
+    ZPortBundle::CMRoutingTableAdminView1PrimaryCollection GetRoutingTableAdminView1(int routedNumberId, bool days = true) const;
     // Every routed number's row, by trunk group name, priority and key; the automatic routes to the
-    // connected sites go into automatic, by site name.
+    // connected sites go into automatic, by site name. days: as above.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
-    GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
-    // The time slices of one routed number (0: of every one) as the rows come, each row's columns
-    // the routed number's key, the day, the first minute and the end: one query for the whole
-    // table, for what its rows read.
-    void ReadTimeSlices(int routedNumberId, const std::function<void(const QSqlQuery& row)>& each) const;
+    GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic, bool days = true) const;
+    // The time slices of one routed number (0: of every one) in the order of their keys, each as
+    // its routed number, day, first minute and end: one query for the whole table, for what its
+    // rows read.
+    void ReadTimeSlices(int routedNumberId, const std::function<void(int routedNumberId, int day, int start, int end)>& each) const;
+    // Runs reads of this facade in one snapshot of the store (CMSession::ReadInOneSnapshot): a
+    // routing-table row and its slices read there belong together.
+    void ReadInOneSnapshot(const std::function<void()>& reads) const;
     // ---- number mappings (role 5 to read) ----
     // Every public number with its internal number and owner, by public number.
     CMNumberMappingAdminViewPrimaryCollection GetNumberMappingsAdminView1() const;

@@ -4,6 +4,8 @@
 #include "platform/storeclient/cmtimesliceentry.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 
+#include <QSqlQuery>
+
 namespace ZConfigStore::ZAdmin {
 
 ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection CMAdminFacade::GetTrunkGroupAdminView1() const
@@ -14,15 +16,34 @@ ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection CMAdminFacade::GetTrunkGrou
         SessionOrThrow(), ZPortBundle::CMTrunkGroupAdminView1Entry::Definition(), QString(), {}, order));
 }
 
-ZPortBundle::CMRoutingTableAdminView1PrimaryCollection CMAdminFacade::GetRoutingTableAdminView1(int routedNumberId) const
+namespace {
+
+// The view's fields to read: every one, or all but those it makes of the routed number's slices.
+const std::vector<int>& RoutingTableFields(bool days)
+{
+    using V = ZPortBundle::CMRoutingTableAdminView1Entry;
+    static const std::vector<int> withoutDays = [] {
+        std::vector<int> fields;
+        for (int f = 0; f < static_cast<int>(V::Definition().fields.size()); ++f)
+            if (f != V::DayOfWeek && f != V::StartMinOfDay && f != V::EndMinOfDay)
+                fields.push_back(f);
+        return fields;
+    }();
+    static const std::vector<int> every;
+    return days ? every : withoutDays;
+}
+
+} // namespace
+
+ZPortBundle::CMRoutingTableAdminView1PrimaryCollection CMAdminFacade::GetRoutingTableAdminView1(int routedNumberId, bool days) const
 {
     return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(
         CMZSqlMapper::Select(SessionOrThrow(), ZPortBundle::CMRoutingTableAdminView1Entry::Definition(),
-                             QStringLiteral("\"RoutedNumbersEntryID\" = ?"), {routedNumberId}));
+                             QStringLiteral("\"RoutedNumbersEntryID\" = ?"), {routedNumberId}, CMOrderByList(), RoutingTableFields(days)));
 }
 
 ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
-CMAdminFacade::GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const
+CMAdminFacade::GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic, bool days) const
 {
     auto session = SessionOrThrow();
     CMOrderByList byName;
@@ -32,18 +53,37 @@ CMAdminFacade::GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdm
     CMOrderByList order;
     order.Add(L"PortBundleName");
     order.Add(L"Priority");
-    return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(
-        CMZSqlMapper::Select(session, ZPortBundle::CMRoutingTableAdminView1Entry::Definition(), QString(), {}, order));
+    return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(CMZSqlMapper::Select(
+        session, ZPortBundle::CMRoutingTableAdminView1Entry::Definition(), QString(), {}, order, RoutingTableFields(days)));
 }
 
-void CMAdminFacade::ReadTimeSlices(int routedNumberId, const std::function<void(const QSqlQuery& row)>& each) const
+void CMAdminFacade::ReadTimeSlices(int routedNumberId, const std::function<void(int routedNumberId, int day, int start, int end)>& each) const
 {
-    const CMZTableDef& def = ZPortBundle::CMTimeSliceEntry::Definition();
-    const QString column = CMZSqlMapper::Quote(def.fields[ZPortBundle::CMTimeSliceEntry::RoutedNumbersEntryID].name);
     using S = ZPortBundle::CMTimeSliceEntry;
-    CMZSqlMapper::SelectRows(SessionOrThrow(), def, routedNumberId ? column + QStringLiteral(" = ?") : QString(),
-                             routedNumberId ? QVariantList{routedNumberId} : QVariantList(), CMOrderByList(), each,
-                             {S::RoutedNumbersEntryID, S::DayOfWeek, S::StartMinOfDay, S::EndMinOfDay});
+    const CMZTableDef& def = S::Definition();
+    const auto column = [&def](int field) { return CMZSqlMapper::Quote(def.fields[static_cast<size_t>(field)].name); };
+    // A slice's day and times come as one number (day, then four digits each): a whole table of
+    // slices is read mostly in the values handed over, and this hands over half as many.
+    constexpr int kDay = 100000000, kStart = 10000;
+    QString sql = QStringLiteral("SELECT %1, %2 * %3 + %4 * %5 + %6 FROM %7")
+                      .arg(column(S::RoutedNumbersEntryID), column(S::DayOfWeek))
+                      .arg(kDay)
+                      .arg(column(S::StartMinOfDay))
+                      .arg(kStart)
+                      .arg(column(S::EndMinOfDay), CMZSqlMapper::Quote(def.table));
+    if (routedNumberId)
+        sql += QStringLiteral(" WHERE %1 = ?").arg(column(S::RoutedNumbersEntryID));
+    sql += QStringLiteral(" ORDER BY ") + column(S::EntryID);
+    QSqlQuery q = SessionOrThrow()->Exec(sql, routedNumberId ? QVariantList{routedNumberId} : QVariantList());
+    while (q.next()) {
+        const int times = q.value(1).toInt();
+        each(q.value(0).toInt(), times / kDay, times / kStart % (kDay / kStart), times % kStart);
+    }
+}
+
+void CMAdminFacade::ReadInOneSnapshot(const std::function<void()>& reads) const
+{
+    SessionOrThrow()->ReadInOneSnapshot(reads);
 }
 
 } // namespace ZConfigStore::ZAdmin

@@ -881,13 +881,31 @@ QString CMSession::LockHolderText(const QSqlError& error, const QString& stateme
 
 void CMSession::Begin()
 {
+    BeginWith(m_dialect == CMStoreSchema::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+
+void CMSession::BeginWith(const QString& begin)
+{
     if (m_depth == 0) {
         m_undo.clear();
         m_rollbackOnly = false;
         m_aborted = false;
-        Exec(m_dialect == CMStoreSchema::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        Exec(begin);
     }
     ++m_depth;
+}
+
+void CMSession::ReadInOneSnapshot(const std::function<void()>& reads)
+{
+    BeginWith(m_dialect == CMStoreSchema::SQLite ? QStringLiteral("BEGIN")
+                                                 : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    try {
+        reads();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    Commit();
 }
 
 void CMSession::Commit()

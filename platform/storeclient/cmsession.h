@@ -116,6 +116,11 @@ public:
     void Begin();
     void Commit();
     void Rollback();
+    // Runs reads that must agree with each other in one snapshot of the store, so that another
+    // connection's commit meanwhile is seen by all of them or by none: a read-only REPEATABLE READ
+    // transaction on PostgreSQL, a deferred one on SQLite (whose log keeps the snapshot of its first
+    // read). Inside a transaction already begun, the reads run in that one.
+    void ReadInOneSnapshot(const std::function<void()>& reads);
     int TransactionDepth() const { return m_depth; }
     void OnRollback(std::function<void()> undo);
     // Runs a step of a transaction whose failure may pass: a failure rolls back only the step (and
@@ -155,6 +160,8 @@ private:
     [[noreturn]] void ThrowMissingKey() const;
     [[noreturn]] void ThrowLost() const;
     void RequireOwnThread() const;
+    // The outermost Begin sends `begin`; the nested ones only count.
+    void BeginWith(const QString& begin);
     // After a failed statement of a PostgreSQL transaction: rolls back to the innermost savepoint,
     // or ends the transaction and begins one that only its rollback may end (m_aborted). Whether
     // the connection takes a statement now.

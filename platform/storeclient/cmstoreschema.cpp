@@ -2208,6 +2208,32 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
 }
 
+// On SQLite the routing table's view makes a routed number's days and first window by its key, as
+// PostgreSQL does already when a query reads them: a reader that leaves them out (the console reads
+// the slices themselves) no longer has SQLite group every routed number's slices for nothing.
+void Version31(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect == CMStoreSchema::PostgreSQL)
+        return;
+    Run(db, QStringLiteral(R"(DROP VIEW "routing_table_admin_view1")"));
+    Run(db, QStringLiteral(R"(CREATE VIEW "routing_table_admin_view1" AS
+        SELECT r."RoutedNumbersEntryID", r."Enabled", r."Description", r."GrantAccess", r."NumberFilter", r."Priority",
+               r."NoFurtherRetries", r."Prefix", r."PortBundleID", r."Retries", b."Name" AS "PortBundleName",
+               COALESCE((SELECT SUM(DISTINCT 2 << d."DayOfWeek") FROM "time_slices" d
+                         WHERE d."RoutedNumbersEntryID" = r."RoutedNumbersEntryID"), 0) AS "DayOfWeek",
+               f."StartMinOfDay", f."EndMinOfDay",
+               r."SourceNumberRestriction", r."UserRestriction", u."Name" AS "UserRestrictionName",
+               r."GroupRestriction", g."Name" AS "GroupRestrictionName",
+               r."LocationRestriction", l."Name" AS "LocationRestrictionName"
+        FROM "routed_numbers" r
+        JOIN "port_bundles" b ON b."PortBundleID" = r."PortBundleID"
+        LEFT JOIN "time_slices" f ON f."EntryID" =
+            (SELECT MIN(m."EntryID") FROM "time_slices" m WHERE m."RoutedNumbersEntryID" = r."RoutedNumbersEntryID")
+        LEFT JOIN "users" u ON u."UserID" = r."UserRestriction"
+        LEFT JOIN "groups" g ON g."GroupID" = r."GroupRestriction"
+        LEFT JOIN "locations" l ON l."LocationID" = r."LocationRestriction")"));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -2239,6 +2265,7 @@ const Migration Migrations[] = {
     {28, nullptr, Version28},
     {29, nullptr, Version29},
     {30, nullptr, Version30},
+    {31, nullptr, Version31},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

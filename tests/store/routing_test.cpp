@@ -5,11 +5,15 @@
 #include "storefixture.h"
 
 #include "console/util/siphelpers.h"
+#include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <barrier>
 #include <chrono>
 #include <functional>
@@ -513,6 +517,83 @@ TEST_P(RoutingAccessTest, TableListsRegularRowsThenAutomaticOnes)
     store.DropTable(QStringLiteral("time_slices"));
     EXPECT_FALSE(access.GetRoutingTable(&rows));
     EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+}
+
+// A row of the routing table, listed or read alone, shows what the store's view makes of its slices
+// (the days they cover, the window of the one with the lowest key) and holds every slice as read,
+// whatever order the slices were written in and however they were edited since.
+TEST_P(RoutingAccessTest, ARowShowsTheViewsDaysAndHoldsEverySlice)
+{
+    using Slice = std::array<int, 3>;  // day, first minute, end
+    const struct Case {
+        const char* what;
+        std::vector<Slice> slices;  // written in this order
+        QString after;              // then run, the routed number's key bound
+    } cases[] = {
+        {"none", {}, {}},
+        {"a later day first", {{3, 600, 700}, {1, 480, 1020}, {3, 800, 900}}, {}},
+        {"two on one day", {{2, 0, 60}, {2, 120, 1440}}, {}},
+        {"the first one's times edited last", {{5, 60, 120}, {0, 0, 1440}},
+         QStringLiteral("UPDATE \"time_slices\" SET \"StartMinOfDay\" = 30 WHERE \"EntryID\" = "
+                        "(SELECT MIN(\"EntryID\") FROM \"time_slices\" WHERE \"RoutedNumbersEntryID\" = ?)")},
+        {"the first one removed", {{4, 10, 20}, {6, 100, 200}, {0, 300, 400}},
+         QStringLiteral("DELETE FROM \"time_slices\" WHERE \"EntryID\" = "
+                        "(SELECT MIN(\"EntryID\") FROM \"time_slices\" WHERE \"RoutedNumbersEntryID\" = ?)")},
+    };
+    int filter = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoutingRecord r = Record(isdn, CString(QString::number(++filter) + u'*').GetString());
+        r.TimeSlices.clear();
+        ASSERT_TRUE(access.AddRoutingRecord(&r, isdn)) << access.GetLastErrorText().q().toStdString();
+        const int id = r.RoutedNumbersEntryID;
+        for (const Slice& s : c.slices)
+            store.Scalar(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", "
+                                        "\"EndMinOfDay\") VALUES (?, ?, ?, ?)"),
+                         {id, s[0], s[1], s[2]});
+        if (!c.after.isEmpty())
+            store.Scalar(c.after, {id});
+
+        // What the view makes of them, and the slices as stored, by key.
+        const QStringList view = store.Scalar(QStringLiteral("SELECT \"DayOfWeek\" || ' ' || COALESCE(\"StartMinOfDay\", -1) || ' ' || "
+                                                             "COALESCE(\"EndMinOfDay\", -1) FROM \"routing_table_admin_view1\" "
+                                                             "WHERE \"RoutedNumbersEntryID\" = ?"),
+                                              {id})
+                                     .toString()
+                                     .split(u' ');
+        ASSERT_EQ(view.size(), 3);
+        std::vector<int> days;
+        for (int day = 0; day < 7; ++day)
+            if (view[0].toInt() & (2 << day))
+                days.push_back(day);
+        std::vector<Slice> stored;
+        QSqlQuery q = store.RawSession()->Exec(QStringLiteral("SELECT \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\" FROM \"time_slices\" "
+                                                              "WHERE \"RoutedNumbersEntryID\" = ? ORDER BY \"EntryID\""),
+                                               {id});
+        while (q.next())
+            stored.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+        q.finish();
+
+        std::vector<RoutingTableRow> rows;
+        ASSERT_TRUE(access.GetRoutingTable(&rows));
+        const auto listed = std::ranges::find(rows, id, &RoutingTableRow::RoutedNumbersEntryID);
+        ASSERT_NE(listed, rows.end());
+        RoutingTableRow alone;
+        ASSERT_TRUE(access.GetRoutingTableRecord(id, &alone));
+        for (const RoutingTableRow* row : {&*listed, &alone}) {
+            EXPECT_EQ(Days(row->TimeSlices), days);
+            for (const TimeSliceRecord& s : row->TimeSlices)
+                EXPECT_TRUE(s.StartMinOfDay == view[1].toInt() && s.EndMinOfDay == view[2].toInt() && s.RoutedNumbersEntryID == id)
+                    << s.StartMinOfDay << "-" << s.EndMinOfDay;
+            ASSERT_TRUE(row->TimeSlicesAsRead);
+            std::vector<Slice> held;
+            for (const TimeSliceRecord& s : *row->TimeSlicesAsRead)
+                held.push_back({s.DayOfWeek, s.StartMinOfDay, s.EndMinOfDay});
+            EXPECT_EQ(held, stored);
+        }
+        // What it holds is what its Delete compares: unchanged since, it goes.
+        EXPECT_TRUE(access.DeleteRoutedNumber(alone)) << access.GetLastErrorText().q().toStdString();
+    }
 }
 
 // Every way a routing record is removed (the routing table's Delete, the trunk group's sheet, a

@@ -301,4 +301,32 @@ TEST_P(ConcurrencyTest, ACommitWhoseAnswerIsLostMayHaveBeenStored)
     }
 }
 
+// Reads that belong together see one state of the store: another session's commit between them is
+// seen by all of them or by none, on PostgreSQL under its default READ COMMITTED too. A read that
+// fails ends them, and the session goes on.
+TEST_P(ConcurrencyTest, ReadsInOneSnapshotSeeACommitMeanwhileInAllOrNone)
+{
+    CreateStore();
+    const int id = MakeProfile();
+    auto m = Connect();
+    auto reader = m->Session();
+    const auto description = [&] {
+        QSqlQuery q = reader->Exec(QStringLiteral("SELECT \"Description\" FROM \"admin_profiles\" WHERE \"AdminProfileID\" = ?"), {id});
+        return q.next() ? q.value(0).toString() : QStringLiteral("(none)");
+    };
+    QStringList seen;
+    reader->ReadInOneSnapshot([&] {
+        seen << description();
+        RawSession()->Exec(QStringLiteral("UPDATE \"admin_profiles\" SET \"Description\" = 'changed meanwhile' WHERE \"AdminProfileID\" = ?"), {id});
+        seen << description();
+    });
+    EXPECT_EQ(seen.join(u'|').toStdString(), "as made|as made");
+    EXPECT_EQ(reader->TransactionDepth(), 0);
+    EXPECT_EQ(description(), QStringLiteral("changed meanwhile")) << "the next reads see it";
+
+    EXPECT_THROW(reader->ReadInOneSnapshot([&] { reader->Exec(QStringLiteral("SELECT * FROM \"no_such_table\"")); }), CMException);
+    EXPECT_EQ(reader->TransactionDepth(), 0);
+    EXPECT_EQ(description(), QStringLiteral("changed meanwhile"));
+}
+
 } // namespace

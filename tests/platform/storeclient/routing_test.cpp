@@ -2,6 +2,8 @@
 // slices replaced as a whole, the table checks, and the three views of the routing table.
 #include "storefixture.h"
 
+#include <array>
+
 #include <QSqlQuery>
 
 using namespace ZConfigStore;
@@ -177,6 +179,15 @@ TEST_P(RoutingStoreTest, TheViewsNameTheRestrictionsAndMaskTheDays)
 
     const auto one = admin.GetRoutingTableAdminView1(a.second);
     ASSERT_EQ(one.get_Count(), 1);
+    // Without the days, for a reader of the slices themselves: the rest as with them.
+    const auto bare = admin.GetRoutingTableAdminView1(a.second, false).GetObjectByPrimaryKey(a.second);
+    ASSERT_FALSE(bare.IsNull());
+    EXPECT_TRUE(bare.get_IsDayOfWeekNull() && bare.get_IsStartMinOfDayNull() && bare.get_IsEndMinOfDayNull());
+    EXPECT_EQ(Text(bare.get_PortBundleNamePTR()), QStringLiteral("ISDN"));
+    EXPECT_EQ(bare.get_RoutedNumbersEntryID(), a.second);
+    std::vector<std::array<int, 4>> slices;
+    admin.ReadTimeSlices(a.second, [&](int id, int day, int start, int end) { slices.push_back({id, day, start, end}); });
+    EXPECT_EQ(slices, (std::vector<std::array<int, 4>>{{a.second, 0, 480, 1020}, {a.second, 6, 480, 1020}}));
     EXPECT_EQ(admin.GetRoutingTableAdminView1(12345).get_Count(), 0);
 
     // A removed user takes the routed numbers restricted to it along.
