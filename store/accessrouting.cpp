@@ -469,12 +469,16 @@ BOOL CAccessCDS::GetRoutingRecord(int routedNumberId, int portBundleId, RoutingR
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsurePortBundleEnum();
-        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
-        CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(routedNumberId);
-        if (entry.IsNull())
-            ThrowMissing(RoutedNumberText());
-        RoutedNumberEntryToRecord(&entry, out, StoreText(group.get_NamePTR()));
-        HoldRoutedNumberAsRead(entry, out);
+        EnsureAdminFacade();
+        // The record and its slices in one snapshot, so that what its save compares belongs together.
+        m_adminFacade.ReadInOneSnapshot([&] {
+            CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+            CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(routedNumberId);
+            if (entry.IsNull())
+                ThrowMissing(RoutedNumberText());
+            RoutedNumberEntryToRecord(&entry, out, StoreText(group.get_NamePTR()));
+            HoldRoutedNumberAsRead(entry, out);
+        });
         result = TRUE;
     });
     return result;

@@ -630,49 +630,53 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsurePortBundleEnum();
-        CMPortBundleEntry e = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
-        const int id = out->PortBundleID;
-        CopyViewFields(e, out);
-        out->PortBundleID = id;
-        const ProviderShown shown = ProviderAsShown(GetProviderProfiles(out->PortBundleType), NumberProfiles(), out->PortBundleType, out->ProviderID.q());
-        for (const ProviderField& f : kProviderFields)
-            out->*f.member = CString(ProviderFieldAsShown(e, f.field, CMZReading(QVariant(shown.*f.shown))));
-        if (!out->CustomProviderSettingsEnabled)
-            out->ProviderSettingsName = CString(ProviderFieldAsShown(e, CMPortBundleEntry::ProviderSettingsName, CMZReading(QVariant(shown.settingsName))));
-        out->LineOutNumberReplacements.clear();
-        const CMPortBundleLineOutNumReplEntryCollection replacements = e.GetLineOutNumRepls();
-        for (int i = 0; i < replacements.get_Count(); ++i) {
-            const CMPortBundleLineOutNumReplEntry r = replacements.get_Item(i);
-            out->LineOutNumberReplacements.push_back({r.get_EntryID(), r.get_ReplacementType(), r.get_PartyType(),
-                                                      StoreText(r.get_NumberPTR()), StoreText(r.get_ReplacementPTR()), FALSE});
-        }
-        out->LineOutNumberReplacementsAsRead = out->LineOutNumberReplacements;
-        out->RoutedNumbers.clear();
-        CMRoutedNumberEntryCollection numbers = e.get_RoutedNumberEntryCollection();
-        for (int i = 0; i < numbers.get_Count(); ++i) {
-            CMRoutedNumberEntry n = numbers.get_Item(i);
-            RoutingRecord r;
-            RoutedNumberEntryToRecord(&n, &r, out->Name);
-            HoldRoutedNumberAsRead(n, &r);
-            out->RoutedNumbers.push_back(std::move(r));
-        }
-        out->LocationID = IntOr(e.get_IsLocationIDNull(), e.get_LocationID(), -1);
-        GetNameById(&out->LocationName, out->LocationID, &locations);
-        out->ProfileID = IntOr(e.get_IsProfileIDNull(), e.get_ProfileID(), 0);
-        GetNameById(&out->AccessProfileName, out->ProfileID, &profiles);
-        out->SIPSTUNEnable = e.get_IsSIPSTUNEnableNull() ? FALSE : e.get_SIPSTUNEnable();
-        out->SIPSTUNServerName = StoreText(e.get_SIPSTUNServerNamePTR());
-        out->SIPSTUNServerPort = IntOr(e.get_IsSIPSTUNServerPortNull(), e.get_SIPSTUNServerPort(), kStunPortDefault);
-        out->SIPProxyName = StoreText(e.get_SIPProxyNamePTR());
-        out->SIPProxyPort = IntOr(e.get_IsSIPProxyPortNull(), e.get_SIPProxyPort(), kSipPortDefault);
-        out->SIPRealm = StoreText(e.get_SIPRealmPTR());
-        out->DTMFMode = IntOr(e.get_IsDTMFModeNull(), e.get_DTMFMode(), 0);
-        out->SIPRegistrarEnable = e.get_IsSIPRegistrarEnableNull() ? FALSE : e.get_SIPRegistrarEnable();
-        out->SIPRegistrarInterval = IntOr(e.get_IsSIPRegistrarIntervalNull(), e.get_SIPRegistrarInterval(), kReRegistrationDefault);
-        out->SIPRegistrarName = StoreText(e.get_SIPRegistrarNamePTR());
-        out->SIPRegistrarPort = IntOr(e.get_IsSIPRegistrarPortNull(), e.get_SIPRegistrarPort(), kSipPortDefault);
-        out->AsRead = e.Values();
-        out->Listed.reset();
+        EnsureAdminFacade();
+        // The group, its replacements, its routing records and their slices in one snapshot.
+        m_adminFacade.ReadInOneSnapshot([&] {
+            CMPortBundleEntry e = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+            const int id = out->PortBundleID;
+            CopyViewFields(e, out);
+            out->PortBundleID = id;
+            const ProviderShown shown = ProviderAsShown(GetProviderProfiles(out->PortBundleType), NumberProfiles(), out->PortBundleType, out->ProviderID.q());
+            for (const ProviderField& f : kProviderFields)
+                out->*f.member = CString(ProviderFieldAsShown(e, f.field, CMZReading(QVariant(shown.*f.shown))));
+            if (!out->CustomProviderSettingsEnabled)
+                out->ProviderSettingsName = CString(ProviderFieldAsShown(e, CMPortBundleEntry::ProviderSettingsName, CMZReading(QVariant(shown.settingsName))));
+            out->LineOutNumberReplacements.clear();
+            const CMPortBundleLineOutNumReplEntryCollection replacements = e.GetLineOutNumRepls();
+            for (int i = 0; i < replacements.get_Count(); ++i) {
+                const CMPortBundleLineOutNumReplEntry r = replacements.get_Item(i);
+                out->LineOutNumberReplacements.push_back({r.get_EntryID(), r.get_ReplacementType(), r.get_PartyType(),
+                                                          StoreText(r.get_NumberPTR()), StoreText(r.get_ReplacementPTR()), FALSE});
+            }
+            out->LineOutNumberReplacementsAsRead = out->LineOutNumberReplacements;
+            out->RoutedNumbers.clear();
+            CMRoutedNumberEntryCollection numbers = e.get_RoutedNumberEntryCollection();
+            for (int i = 0; i < numbers.get_Count(); ++i) {
+                CMRoutedNumberEntry n = numbers.get_Item(i);
+                RoutingRecord r;
+                RoutedNumberEntryToRecord(&n, &r, out->Name);
+                HoldRoutedNumberAsRead(n, &r);
+                out->RoutedNumbers.push_back(std::move(r));
+            }
+            out->LocationID = IntOr(e.get_IsLocationIDNull(), e.get_LocationID(), -1);
+            GetNameById(&out->LocationName, out->LocationID, &locations);
+            out->ProfileID = IntOr(e.get_IsProfileIDNull(), e.get_ProfileID(), 0);
+            GetNameById(&out->AccessProfileName, out->ProfileID, &profiles);
+            out->SIPSTUNEnable = e.get_IsSIPSTUNEnableNull() ? FALSE : e.get_SIPSTUNEnable();
+            out->SIPSTUNServerName = StoreText(e.get_SIPSTUNServerNamePTR());
+            out->SIPSTUNServerPort = IntOr(e.get_IsSIPSTUNServerPortNull(), e.get_SIPSTUNServerPort(), kStunPortDefault);
+            out->SIPProxyName = StoreText(e.get_SIPProxyNamePTR());
+            out->SIPProxyPort = IntOr(e.get_IsSIPProxyPortNull(), e.get_SIPProxyPort(), kSipPortDefault);
+            out->SIPRealm = StoreText(e.get_SIPRealmPTR());
+            out->DTMFMode = IntOr(e.get_IsDTMFModeNull(), e.get_DTMFMode(), 0);
+            out->SIPRegistrarEnable = e.get_IsSIPRegistrarEnableNull() ? FALSE : e.get_SIPRegistrarEnable();
+            out->SIPRegistrarInterval = IntOr(e.get_IsSIPRegistrarIntervalNull(), e.get_SIPRegistrarInterval(), kReRegistrationDefault);
+            out->SIPRegistrarName = StoreText(e.get_SIPRegistrarNamePTR());
+            out->SIPRegistrarPort = IntOr(e.get_IsSIPRegistrarPortNull(), e.get_SIPRegistrarPort(), kSipPortDefault);
+            out->AsRead = e.Values();
+            out->Listed.reset();
+        });
         result = TRUE;
     });
     return result;
