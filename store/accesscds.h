@@ -476,12 +476,15 @@ public:
     // Administrators, connected sites, active calls.
     BOOL GetAdministrators(int adminProfileId, const CString* profileName, std::list<AdminProfileMemberRecord*>* out);
     BOOL AddAdminUser(int adminProfileId, const CString& accountName);
-    BOOL DeleteAdminUser(int adminUserId);
+    // asRead: the administrator's row as the list read it (AdminProfileMemberRecord::AsRead); one
+    // another console changed since is kept, and the removal refused naming the field.
+    BOOL DeleteAdminUser(int adminUserId, const QVariantList& asRead);
     // Whether the store took the request (FALSE with the last error otherwise).
     BOOL StartFullSync(BOOL full);
     // The sites in store order, at most maxCount (out emptied first); FALSE after a failure.
     BOOL GetConnectedSites(std::vector<ConnectedSiteRecord>* out, int maxCount);
-    BOOL DeleteConnectedSite(int siteId);
+    // The site as the sites page read it (its AsRead); one another console changed since is kept.
+    BOOL DeleteConnectedSite(const ConnectedSiteRecord& site);
     // The names of the connected sites by their IDs; FALSE when the store could not be read.
     BOOL GetConnectedSiteNames(std::map<int, CString>* out);
     BOOL GetActiveCallCount(int* out);

@@ -904,6 +904,13 @@ CMUserDbException CMZSqlMapper::RecordGone(const QString& kind)
     return CMUserDbException(CMErrNotFound, GoneText(QStringLiteral("The ") + kind));
 }
 
+CMException CMZSqlMapper::NoRead(const QString& kind)
+{
+    return CMException(QStringLiteral("InvalidOperationException"),
+                       QStringLiteral("This console holds no read of the %1, so it cannot tell whether another "
+                                      "administrator changed it; refresh the list and delete it again.").arg(kind));
+}
+
 CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
                                                  const QString& field, const QString& nowLine)
 {
