@@ -291,7 +291,7 @@ public:
     BOOL UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault = FALSE);
     BOOL AddLocation(LocationRecord* record, BOOL makeDefault = FALSE);
     // A location users or trunk groups still use is refused: last error 1 with its text.
-    // read: the location as its node holds it (AsRead and PublicAccessPrefixesAsRead); the removal
+    // read: the location as its node holds it (its Listed: the row and its prefixes); the removal
     // compares the row and its prefixes with it.
     BOOL DeleteLocation(int locationId, const LocationRecord& read);
     // FALSE (outputs untouched) when the store names no default location.

@@ -1921,12 +1921,24 @@ QString ComputedKeyBody(int lockClass, const QString& column, const QString& key
         .arg(QString::number(lockClass), column, key, was, other, refuse, QString::number(NumberLockBuckets - 1));
 }
 
-// The groups' view also lists each group's members, which a removal of the group compares with
-// what its list showed.
+// The groups' view also lists each group's members, and a view lists each location with its
+// public access prefixes (in key order, joined by the unit separator, which no typed prefix holds):
+// what a removal or an edit compares with the list's read.
 void Version31(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     Run(db, QStringLiteral(R"(DROP VIEW "group_admin_view1")"));
     Run(db, GroupAdminView(dialect, true));
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "location_admin_view1")"));
+    Run(db, QStringLiteral(R"(CREATE VIEW "location_admin_view1" AS
+        SELECT l."LocationID", l."Name", l."Description", l."DefaultPublicAccessPrefix", l."CountryCode", l."AreaCode",
+               l."InternationalCallPrefix", l."LongDistCallPrefix", l."InternalNumberIDForUndeliverableCalls", l."SystemTimeZoneID",
+               l."MaxInterlocationCalls",
+               (SELECT %1 FROM (SELECT "PublicAccessPrefixID", "Prefix" FROM "public_access_prefixes" WHERE "LocationID" = l."LocationID"
+                                ORDER BY "PublicAccessPrefixID") o) AS "PublicAccessPrefixes"
+        FROM "locations" l)")
+                .arg(pg ? QStringLiteral(R"(string_agg(o."Prefix", chr(31) ORDER BY o."PublicAccessPrefixID"))")
+                        : QStringLiteral(R"(group_concat(o."Prefix", char(31)))")));
 }
 
 void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)

@@ -1979,18 +1979,28 @@ TEST_P(TwoConsolesTest, ADeleteIsRefusedWhenTheRecordsListChangedSinceItsRead)
     }
 }
 
-// A removal without the record's read is refused with a reason, and removes nothing.
+// A removal or an edit without the record's read is refused with a reason, and changes nothing.
 TEST_P(TwoConsolesTest, ADeleteWithoutARecordsReadIsRefused)
 {
     LocationRecord r;
     mine.InitLocationRecord(&r);
     r.Name = L"Kiel";
+    r.PublicAccessPrefixes = L"0";
     ASSERT_TRUE(mine.AddLocation(&r)) << mine.GetLastErrorText().q().toStdString();
     LocationRecord unread = r;
-    unread.AsRead.clear();
+    unread.Listed.reset();
     EXPECT_FALSE(mine.DeleteLocation(r.LocationID, unread));
     EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("holds no read"))) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "locations" WHERE "LocationID" = ?)"), {r.LocationID}).toInt(), 1);
+    // Another console's change stays: an edit that holds no read of it is not written over it.
+    store.Scalar(QStringLiteral(R"(UPDATE "locations" SET "Description" = 'B was here' WHERE "LocationID" = ? RETURNING 1)"), {r.LocationID});
+    unread.Description = L"A was here";
+    unread.PublicAccessPrefixes = L"9";
+    EXPECT_FALSE(mine.UpdateLocation(r.LocationID, &unread));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Description" FROM "locations" WHERE "LocationID" = ?)"), {r.LocationID}).toString(),
+              QStringLiteral("B was here"));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Prefix" FROM "public_access_prefixes" WHERE "LocationID" = ?)"), {r.LocationID}).toString(),
+              QStringLiteral("0"));
     EXPECT_NE(mine.DeleteUser(1, ListedRow()), 0);
 }
 
