@@ -4,35 +4,18 @@ namespace ZConfigStore::ZLocations {
 
 const CMZTableDef& CMLocationAdminView1Entry::Definition()
 {
-    using T = CMZFieldType;
-    static const CMZTableDef def{
-        "CMLocationAdminView1Entry",
-        "location_admin_view1",
-        {
-            {"LocationID", T::Int, false},
-            {"Name", T::Text},
-            {"Description", T::Text},
-            {"DefaultPublicAccessPrefix", T::Text},
-            {"CountryCode", T::Text},
-            {"AreaCode", T::Text},
-            {"InternationalCallPrefix", T::Text},
-            {"LongDistCallPrefix", T::Text},
-            {"InternalNumberIDForUndeliverableCalls", T::Int},
-            {"SystemTimeZoneID", T::Text},
-            {"MaxInterlocationCalls", T::Int},
-            {"PublicAccessPrefixes", T::Text},
-        },
-        {LocationID},
-        Name,
-        -1,
-        {},
-        -1,
-        nullptr,
-        &CMLocationEntry::Definition,
-        {Name, Description, DefaultPublicAccessPrefix, CountryCode, AreaCode, InternationalCallPrefix, LongDistCallPrefix,
-         InternalNumberIDForUndeliverableCalls, SystemTimeZoneID, MaxInterlocationCalls},
-        {PublicAccessPrefixes},
-    };
+    // The location's columns as they stand, then its prefixes.
+    static const CMZTableDef def = [] {
+        std::vector<CMZFieldDef> fields;
+        for (const CMZFieldDef& f : CMLocationEntry::Definition().fields)
+            fields.push_back({f.name, f.type, f.nullable});
+        fields.push_back({"PublicAccessPrefixes", CMZFieldType::Text});
+        std::vector<int> base;
+        for (int f = Name; f < PublicAccessPrefixes; ++f)
+            base.push_back(f);
+        return CMZTableDef{"CMLocationAdminView1Entry", "location_admin_view1", std::move(fields), {LocationID}, Name, -1, {}, -1,
+                           nullptr, &CMLocationEntry::Definition, std::move(base), {PublicAccessPrefixes}};
+    }();
     return def;
 }
 
