@@ -4,7 +4,7 @@ void CAdminProfileMemberChanges::Load(const std::list<AdminProfileMemberRecord*>
 {
     m_changes.clear();
     for (const AdminProfileMemberRecord* m : members)
-        m_changes.push_back(Change{Change::Unchanged, 1, m->ID, m->Name, m->AdministratorEntry ? Change::Account : Change::User});
+        m_changes.push_back(Change{Change::Unchanged, 1, m->ID, m->Name, m->AdministratorEntry ? Change::Account : Change::User, m->AsRead});
 }
 
 CAdminProfileMemberChanges::Change* CAdminProfileMemberChanges::Find(int id, int kind, const CString& name)

@@ -84,6 +84,7 @@ void CScopePaneAdminProfile::ReloadMembers()
             row.memberId = m->ID;
             row.name = m->Name;
             row.kind = m->AdministratorEntry ? 1 : 0;
+            row.asRead = m->AsRead;
         }
     }
     for (AdminProfileMemberRecord* m : members)
@@ -192,7 +193,7 @@ UINT CScopePaneAdminProfile::OnDelete(int count, LPARAM* items)
         const bool noFallback = row->kind == 0 && fallback <= 0;
         BeginWaitCursor();
         const BOOL ok = noFallback ? FALSE
-                        : row->kind == 1 ? access->DeleteAdminUser(row->memberId)
+                        : row->kind == 1 ? access->DeleteAdminUser(row->memberId, row->asRead)
                                          : access->SetUserAdminProfile(row->memberId, fallback);
         EndWaitCursor();
         if (ok) {
@@ -205,7 +206,9 @@ UINT CScopePaneAdminProfile::OnDelete(int count, LPARAM* items)
             continue;
         CString text;
         text.FormatMessage(IDS_ADMIN_MEMBER_REMOVE_FAILED, row->name.GetString());
-        text += L"\n" + (noFallback ? LoadText(IDS_ADMIN_MEMBER_NO_DEFAULT) : access->GetLastErrorText());
+        text += L"\n" + (noFallback       ? LoadText(IDS_ADMIN_MEMBER_NO_DEFAULT)
+                         : row->kind == 1 ? access->RemovalFailureText("admin_users", row->name)
+                                          : access->GetLastErrorText());
         const int answer = ReportFailedDeletion(this, IDS_ADMIN_MEMBER_REMOVE_CAPTION, text, count > 1);
         cancelled = answer == IDCANCEL;
         report = answer != IDNO;

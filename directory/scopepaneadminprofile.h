@@ -16,6 +16,7 @@ struct AdminMemberRow : FolderResultRecord {
     int memberId = 0;
     CString name;
     int kind = 0; // 0 user, 1 administrator account
+    QVariantList asRead; // an account's row as listed; its removal compares with it
     bool live = true;
 };
 

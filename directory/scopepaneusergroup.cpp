@@ -117,7 +117,7 @@ void CScopePaneUserGroup::RefreshFromGroup()
         m_numbers = NumbersText(numbers);
         m_everyone = record->IsEveryoneGroup;
         m_displayName = m_name;
-        m_listed.reset();
+        m_listed = record->Listed;
         m_asRead = record->AsRead;
         access->FreeGroupRecord(record);
     }

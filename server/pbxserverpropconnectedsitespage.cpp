@@ -25,10 +25,13 @@ void CPBXServerPropConnectedSitesPage::LoadSites(CAccessCDS* access)
     if (m_access) m_access->GetConnectedSites(&m_sites, kAllSites);
 }
 
-void CPBXServerPropConnectedSitesPage::TakeMarkedSites(const ServerSettingsRecord*, std::vector<int>* siteIds)
+void CPBXServerPropConnectedSitesPage::TakeMarkedSites(const ServerSettingsRecord*, std::vector<ConnectedSiteRecord>* sites)
 {
-    if (!siteIds || !m_access) return;
-    siteIds->insert(siteIds->end(), m_marked.begin(), m_marked.end());
+    if (!sites || !m_access) return;
+    // Each as the page last read it; one no longer read is gone already.
+    for (const ConnectedSiteRecord& site : m_sites)
+        if (m_marked.count(site.SiteID))
+            sites->push_back(site);
     m_marked.clear();
 }
 

@@ -16,7 +16,7 @@ public:
     CPBXServerPropConnectedSitesPage();
     void LoadSites(CAccessCDS* access);
     // Moves the sites marked for deletion into the list, in ascending order.
-    void TakeMarkedSites(const ServerSettingsRecord* record, std::vector<int>* siteIds);
+    void TakeMarkedSites(const ServerSettingsRecord* record, std::vector<ConnectedSiteRecord>* sites);
     void MarkForDeletion(int siteId) { m_marked.insert(siteId); }
 
     BOOL OnInitDialog() override;

@@ -47,7 +47,7 @@ struct ServerSheetData : SheetData {
     bool firmwareOnSheet = false;
     bool controllerChanged = false;
     bool ratesOnSheet = false;
-    std::vector<int> sitesToDelete;
+    std::vector<ConnectedSiteRecord> sitesToDelete;
 };
 using Data = ServerSheetData;
 

@@ -41,6 +41,7 @@ BOOL CAccessCDS::GetAdministrators(int adminProfileId, const CString* profileNam
             else if (!admin.get_IsSIDNull())
                 record->Name = CAccessCDS::StoreText(admin.get_SIDPTR());
             record->AdministratorEntry = 1;
+            record->AsRead = admin.Values();
             out->push_back(record);
         }
         auto users = m_adminFacade.GetUserAdminView1(0).CreateSortableFilterCollection();
@@ -75,12 +76,12 @@ BOOL CAccessCDS::AddAdminUser(int adminProfileId, const CString& accountName)
     return result;
 }
 
-BOOL CAccessCDS::DeleteAdminUser(int adminUserId)
+BOOL CAccessCDS::DeleteAdminUser(int adminUserId, const QVariantList& asRead)
 {
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsureAdminFacade();
-        if (m_adminFacade.DeleteAdminUser(adminUserId) == 0) {
+        if (m_adminFacade.DeleteAdminUser(adminUserId, asRead) == 0) {
             result = TRUE;
             return;
         }
@@ -119,18 +120,20 @@ BOOL CAccessCDS::GetConnectedSites(std::vector<ConnectedSiteRecord>* out, int ma
             r.MasterServer = StoreText(site.get_MasterServerPTR());
             r.StandbyServer = StoreText(site.get_StandbyServerPTR());
             r.Name = StoreText(site.get_NamePTR());
+            r.AsRead = site.Values();
             out->push_back(std::move(r));
         }
     }) ? TRUE : FALSE;
 }
 
 // A site the store did not delete is reported, with a text the page can show.
-BOOL CAccessCDS::DeleteConnectedSite(int siteId)
+BOOL CAccessCDS::DeleteConnectedSite(const ConnectedSiteRecord& site)
 {
+    const int siteId = site.SiteID;
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsureAdminFacade();
-        if (m_adminFacade.DeleteConnectedSite(siteId) == 0) {
+        if (m_adminFacade.DeleteConnectedSite(siteId, site.AsRead) == 0) {
             result = TRUE;
             return;
         }

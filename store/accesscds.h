@@ -291,7 +291,7 @@ public:
     BOOL UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault = FALSE);
     BOOL AddLocation(LocationRecord* record, BOOL makeDefault = FALSE);
     // A location users or trunk groups still use is refused: last error 1 with its text.
-    // read: the location as its node holds it (AsRead and PublicAccessPrefixesAsRead); the removal
+    // read: the location as its node holds it (its Listed: the row and its prefixes); the removal
     // compares the row and its prefixes with it.
     BOOL DeleteLocation(int locationId, const LocationRecord& read);
     // FALSE (outputs untouched) when the store names no default location.
@@ -476,12 +476,15 @@ public:
     // Administrators, connected sites, active calls.
     BOOL GetAdministrators(int adminProfileId, const CString* profileName, std::list<AdminProfileMemberRecord*>* out);
     BOOL AddAdminUser(int adminProfileId, const CString& accountName);
-    BOOL DeleteAdminUser(int adminUserId);
+    // asRead: the administrator's row as the list read it (AdminProfileMemberRecord::AsRead); one
+    // another console changed since is kept, and the removal refused naming the field.
+    BOOL DeleteAdminUser(int adminUserId, const QVariantList& asRead);
     // Whether the store took the request (FALSE with the last error otherwise).
     BOOL StartFullSync(BOOL full);
     // The sites in store order, at most maxCount (out emptied first); FALSE after a failure.
     BOOL GetConnectedSites(std::vector<ConnectedSiteRecord>* out, int maxCount);
-    BOOL DeleteConnectedSite(int siteId);
+    // The site as the sites page read it (its AsRead); one another console changed since is kept.
+    BOOL DeleteConnectedSite(const ConnectedSiteRecord& site);
     // The names of the connected sites by their IDs; FALSE when the store could not be read.
     BOOL GetConnectedSiteNames(std::map<int, CString>* out);
     BOOL GetActiveCallCount(int* out);

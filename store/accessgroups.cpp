@@ -170,6 +170,9 @@ int CAccessCDS::GetGroup(int groupId, GroupRecord** out)
         record->AllowMemCalls = group.get_AllowMemCalls() ? 1 : 0;
         record->CallingTimeout = group.Read(ZUsers::CMGroupEntry::CallingTimeout, GroupCallingTimeoutReading()).toInt();
         record->AsRead = group.Values();
+        // Its lists as the groups' view reads them, for a removal to compare with.
+        EnsureAdminFacade();
+        record->Listed = m_adminFacade.GetGroupAdminView1(groupId).GetObjectByPrimaryKey(groupId).Data();
 
         // Each internal number followed by its public numbers; the public numbers of all of them
         // come in one query.

@@ -2,6 +2,7 @@
 // public access prefix. Each write is one transaction: record, prefixes, undeliverable-calls
 // number and (when asked) the default location land together or not at all.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmlocationadminview1entry.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "console/util/timezonelist.h"
 
@@ -13,15 +14,18 @@ using namespace ZConfigStore::ZLocations;
 namespace {
 
 // The prefix rows as a location reads them: in store order, each as stored, joined by ";".
-CString StoredPrefixes(const CMPublicAccessPrefixEntryCollection& prefixes)
+CString ShownPrefixes(const QStringList& stored)
 {
-    CString text;
-    for (int i = 0; i < prefixes.get_Count(); ++i) {
-        if (!text.IsEmpty())
-            text += L";";
-        text += CString(CAccessCDS::PublicAccessPrefixItem(CAccessCDS::StoreText(prefixes.get_Item(i).get_PrefixPTR()).q()));
-    }
-    return text;
+    QStringList items;
+    for (const QString& prefix : stored)
+        items << CAccessCDS::PublicAccessPrefixItem(prefix);
+    return CString(items.join(u';'));
+}
+
+// The prefixes as the record's read holds them; none without a read.
+QStringList PrefixesAsRead(const LocationRecord& r)
+{
+    return r.Listed ? CMLocationAdminView1Entry::Prefixes(*r.Listed) : QStringList();
 }
 
 } // namespace
@@ -48,7 +52,8 @@ void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord
     out->AreaCode = StoreText(entry.get_AreaCodePTR());
     out->InternationalCallPrefix = StoreText(entry.get_InternationalCallPrefixPTR());
     out->LongDistCallPrefix = StoreText(entry.get_LongDistCallPrefixPTR());
-    out->PublicAccessPrefixes = StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection());
+    out->Listed = CMLocationAdminView1Entry::AsListed(entry);
+    out->PublicAccessPrefixes = ShownPrefixes(PrefixesAsRead(*out));
     out->UndeliverableCallsNumberID = 0;
     out->UndeliverableCallsNumber.Empty();
     if (!entry.get_IsInternalNumberIDForUndeliverableCallsNull()) {
@@ -72,8 +77,6 @@ void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord
         out->TimeZoneName = zones[index].DisplayName;
     }
     out->MaxInterlocationCalls = entry.get_IsMaxInterlocationCallsNull() ? -1 : entry.get_MaxInterlocationCalls();
-    out->AsRead = entry.Values();
-    out->PublicAccessPrefixesAsRead = out->PublicAccessPrefixes;
 }
 
 void CAccessCDS::ReadUndeliverableNumbersOf(const CMLocationPrimaryCollection& locations)
@@ -253,7 +256,7 @@ void CAccessCDS::WritePrefixEdit(CMLocationEntry& entry, const QStringList& piec
 {
     // Both comparisons stay in one pair of terms: the edit is the trimmed list against the trimmed
     // read; another console's change is the rows as stored against the rows as read.
-    if (pieces == PublicAccessPrefixList(r->PublicAccessPrefixesAsRead))
+    if (pieces == PublicAccessPrefixList(ShownPrefixes(PrefixesAsRead(*r))))
         return;
     CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
     // The rows a prefix list shows; a blank or empty row shows nothing and is left as it is.
@@ -268,8 +271,7 @@ void CAccessCDS::WritePrefixEdit(CMLocationEntry& entry, const QStringList& piec
     }
     if (shown == pieces)
         return;
-    if (StoredPrefixes(prefixes) != r->PublicAccessPrefixesAsRead)
-        RefuseChangedList(CMLocationEntry::Definition(), entry.Values(), QStringLiteral("PublicAccessPrefixes"));
+    CMZSqlMapper::RequireListsAsListed(m_libManager.Session(), *r->Listed);
 
     // Rows before the first and after the last edited prefix stay with their keys. Rows are read in
     // key order, so a prefix put between others moves the ones after it down a row.
@@ -305,28 +307,28 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
 {
     if (!record)
         return FALSE;
-    QVariantList asSaved;
-    CString prefixesSaved;
+    ListedRow saved;
     const BOOL done = WriteInTransaction([&] {
+        // Without what the sheet read, another console's change would be written over unseen.
+        if (!record->Listed)
+            throw CMZSqlMapper::NoRead(QStringLiteral("location"));
         RefuseTakenName(NamedKind::Location, record->Name, locationId);
         EnsureLocationEnum();
         m_locationEnum.ExecuteIDFilter(locationId);
         CMLocationEntry entry = m_locationEnum.get_PrimaryCollection().GetObjectByPrimaryKey(locationId);
         if (!entry.get_ProxyValid())
             throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("location"));
-        entry.ReadAs(record->AsRead);
+        entry.ReadAs(*record->Listed);
         LocationRecordToEntry(entry, record, false);
         entry.Update(true);
-        asSaved = entry.Values();
-        prefixesSaved = StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection());
+        saved = CMLocationAdminView1Entry::AsListed(entry);
         // The default changes only with the record it belongs to.
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(locationId);
     }) ? TRUE : FALSE;
     if (done) {
-        KeepForRollback(record->AsRead, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
-        record->AsRead = asSaved;
-        record->PublicAccessPrefixesAsRead = prefixesSaved;
+        KeepForRollback(record->Listed, m_cache.DefaultLocationID);
+        record->Listed = saved;
     }
     if (done && makeDefault)
         m_cache.DefaultLocationID = locationId;
@@ -338,8 +340,7 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
     if (!record)
         return FALSE;
     int newId = 0;
-    QVariantList asStored;
-    CString prefixesStored;
+    ListedRow stored;
     const BOOL done = WriteInTransaction([&] {
         RefuseTakenName(NamedKind::Location, record->Name, 0);
         EnsureLocationEnum();
@@ -352,16 +353,14 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
         m_locationEnum.Update();
         newId = entry.get_LocationID();
         // What it stored, as the list reads it: a later edit or removal compares with it.
-        asStored = entry.Values();
-        prefixesStored = StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection());
+        stored = CMLocationAdminView1Entry::AsListed(entry);
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(newId);
     }) ? TRUE : FALSE;
     if (done) {
-        KeepForRollback(record->LocationID, record->AsRead, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
+        KeepForRollback(record->LocationID, record->Listed, m_cache.DefaultLocationID);
         record->LocationID = newId;
-        record->AsRead = asStored;
-        record->PublicAccessPrefixesAsRead = prefixesStored;
+        record->Listed = stored;
         if (makeDefault)
             m_cache.DefaultLocationID = newId;
     }
@@ -379,10 +378,8 @@ BOOL CAccessCDS::DeleteLocation(int locationId, const LocationRecord& read)
         CMLocationEntry entry = locations.GetObjectByPrimaryKey(locationId);
         if (!entry.get_ProxyValid())
             return;
-        HoldAsListed(entry, {}, read.AsRead);
-        // The prefixes as its node showed them, compared as an edit of them is.
-        if (StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection()) != read.PublicAccessPrefixesAsRead)
-            RefuseChangedList(CMLocationEntry::Definition(), entry.Values(), QStringLiteral("PublicAccessPrefixes"));
+        // The row and its prefixes as its node showed them, compared as an edit of them is.
+        HoldAsListed(entry, read.Listed, {});
         locations.Remove(entry);
         m_locationEnum.Update();
         scope.Complete();

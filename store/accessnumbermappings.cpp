@@ -3,6 +3,7 @@
 // transaction; a check that could not run never answers "free".
 #include "store/accesscds.h"
 #include "console/util/longint.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "console/util/numberstring.h"
 #include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
@@ -284,9 +285,7 @@ BOOL CAccessCDS::AddPublicNumbersToInternalNumber(const _InternalNumberDef* targ
     // overwritten or removed.
     const bool done = WriteInTransaction([&] {
         if (removal && !oldPublicNumber)
-            throw CMException(QStringLiteral("InvalidOperationException"),
-                              QStringLiteral("This console holds no read of the mapping, so it cannot tell whether another "
-                                             "administrator changed it; refresh the list and delete it again."));
+            throw ZConfigStore::CMZSqlMapper::NoRead(QStringLiteral("mapping"));
         if (!removal && PublicNumberOwned(number)) {
             owned = true;
             return;

@@ -165,9 +165,7 @@ int CAccessCDS::DeletePhonebookEntry(int entryId, const PhonebookRecord* listed)
     CaptureStandard([&] {
         EnsureAdminFacade();
         if (!listed)
-            throw CMException(QStringLiteral("InvalidOperationException"),
-                              QStringLiteral("This console holds no read of the entry, so it cannot tell whether another "
-                                             "administrator changed it; refresh the list and delete it again."));
+            throw ZConfigStore::CMZSqlMapper::NoRead(QStringLiteral("entry"));
         const QVariantList read = {QString::fromWCharArray(TextOf(listed->Name)), QString::fromWCharArray(TextOf(listed->Number)),
                     listed->DescriptionNull ? QVariant() : QVariant(QString::fromWCharArray(TextOf(listed->Description))), listed->Hide != FALSE};
         m_adminFacade.DeleteEditablePhoneBookEntry(entryId, read);

@@ -403,9 +403,12 @@ BOOL CAccessCDS::DeletePort(int portId, int portBundleId, const TrunkRecord* lis
         EnsureAdminFacade();
         EnsurePublicNumberEnum();
         EnsurePortBundleEnum();
-        const CMZStringList dependent = m_adminFacade.GetDependantPublicNumbersByPort(portId);
-        for (const QString& id : dependent.Items())
-            m_publicNumberEnum.DeletePublicNumberEntry(id.toInt());
+        // Each number goes only as read here: one another console changed since stays, and the
+        // deletion is refused.
+        std::vector<QVariantList> read;
+        const QStringList dependent = m_adminFacade.GetDependantPublicNumbersByPort(portId, &read).Items();
+        for (qsizetype i = 0; i < dependent.size(); ++i)
+            m_publicNumberEnum.DeletePublicNumberEntry(dependent[i].toInt(), read[static_cast<size_t>(i)]);
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
         CMPortEntry port = PortOrThrow(group, portId);
         HoldAsListed(port, listed ? listed->Listed : ListedRow(), listed ? listed->AsRead : QVariantList());
@@ -448,7 +451,8 @@ BOOL CAccessCDS::SaveTrunkNumberRanges(int portBundleId, int portId, std::vector
                 view.Add(added);
             }
         }
-        const CMZIntList abandoned = m_adminFacade.GetAbandonedPublicNumbersByNumberRangeList(view);
+        std::vector<QVariantList> abandonedRead;
+        const CMZIntList abandoned = m_adminFacade.GetAbandonedPublicNumbersByNumberRangeList(view, &abandonedRead);
         if (abandoned.get_Count() > 0) {
             if (!CAccessMessageBox::AskYesNo(LoadText(IDS_STORE_CAPTION), LoadText(IDS_ABANDONED_PUBLIC_NUMBERS))) {
                 declined = true;
@@ -460,10 +464,10 @@ BOOL CAccessCDS::SaveTrunkNumberRanges(int portBundleId, int portId, std::vector
             std::map<int, int> internalOf;
             while (owners.next())
                 internalOf[owners.value(0).toInt()] = owners.value(1).toInt();
-            for (int id : ids) {
-                if (const auto it = internalOf.find(id); it != internalOf.end())
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                if (const auto it = internalOf.find(ids[i]); it != internalOf.end())
                     changed.push_back(it->second);
-                m_publicNumberEnum.DeletePublicNumberEntry(id);
+                m_publicNumberEnum.DeletePublicNumberEntry(ids[i], abandonedRead[static_cast<size_t>(i)]);
             }
         }
         CMPortNumberRangeEntryCollection stored = port.get_PortNumberRangeEntryCollection();

@@ -792,8 +792,8 @@ BOOL CAccessCDS::ApplyAdminProfileMembers(int adminProfileId, const std::list<Ad
             } else if (c.State == Change::Add) {
                 moveUser(c.ID, adminProfileId, 0);
             } else if (c.State == Change::Remove && c.MemberKind == Change::Account) {
-                // An administrator another console removed already is removed.
-                m_adminFacade.DeleteAdminUser(c.ID);
+                // An administrator another console removed already is removed; one it changed stays.
+                m_adminFacade.DeleteAdminUser(c.ID, c.AsRead);
             } else if (c.State == Change::Remove) {
                 // A user another console moved away already is left where they are now.
                 moveUser(c.ID, fallback, adminProfileId);

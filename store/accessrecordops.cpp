@@ -4,6 +4,7 @@
 
 #include "console/util/siphelpers.h"
 #include "platform/storeclient/cmpublisheditementry.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <algorithm>
 #include <tuple>
@@ -173,11 +174,9 @@ BOOL CAccessCDS::DeletePublicNumberEntry(int publicNumberId, const ListedRow& li
     // store's text alone before theirs.
     try {
         if (!listed)
-            throw ZConfigStore::CMException(QStringLiteral("InvalidOperationException"),
-                                            QStringLiteral("This console holds no read of the mapping, so it cannot tell whether another "
-                                                           "administrator changed it; refresh the list and delete it again."));
+            throw ZConfigStore::CMZSqlMapper::NoRead(QStringLiteral("mapping"));
         EnsurePublicNumberEnum();
-        m_publicNumberEnum.DeletePublicNumberEntry(publicNumberId, listed.get());
+        m_publicNumberEnum.DeletePublicNumberEntry(publicNumberId, *listed);
         return TRUE;
     } catch (...) {
         OnQuietFailure();

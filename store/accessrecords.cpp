@@ -14,9 +14,7 @@ void CAccessCDS::HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& li
     else if (!asRead.isEmpty())
         entry.ReadAs(asRead);
     else
-        throw ZConfigStore::CMException(QStringLiteral("InvalidOperationException"),
-                                        QStringLiteral("This console holds no read of the record, so it cannot tell whether another "
-                                                       "administrator changed it; refresh the list and delete it again."));
+        throw ZConfigStore::CMZSqlMapper::NoRead(QStringLiteral("record"));
     entry.HoldListsForRemoval();
     if (listed)
         ZConfigStore::CMZSqlMapper::RequireListsAsListed(m_libManager.Session(), *listed);

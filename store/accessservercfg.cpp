@@ -829,7 +829,7 @@ int CAccessCDS::SaveServerSheet(ServerSheetWrite* write)
     const bool saved = RunAsOneWrite([&] {
         if (SaveServerConfiguration(write->settings) != 0)
             return false;
-        for (int site : write->sitesToDelete)
+        for (const ConnectedSiteRecord& site : write->sitesToDelete)
             if (!DeleteConnectedSite(site))
                 return false;
         return (!write->firmware || SetFirmwareUpdateSettings(write->firmware) == 0) &&

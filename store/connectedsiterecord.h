@@ -3,6 +3,7 @@
 // that never confirmed has an invalid date).
 #include "platform/mfc/coledatetime.h"
 #include "platform/mfc/cstring.h"
+#include <QVariantList>
 
 struct ConnectedSiteRecord {
     int SiteID = 0;
@@ -10,4 +11,5 @@ struct ConnectedSiteRecord {
     CString MasterServer;
     CString StandbyServer;
     CString Name;
+    QVariantList AsRead;   // the site's row as read (CMZEntry::Values); its removal compares with it
 };

@@ -53,6 +53,7 @@ struct GroupRecord {
     int CallingTimeout;
     int AllowMemCalls;
     QVariantList AsRead;   // the group's row as read (CMZEntry::Values)
+    ListedRow Listed;      // the group's row of the groups' view, read with it: its lists as read
 };
 
 // The store's relation Type 2 is relation kind 1 (the relations list's "Relation type 1") and back.

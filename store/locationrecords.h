@@ -1,8 +1,7 @@
 #pragma once
 // A location as the location nodes, pages and wizard edit it.
 #include "platform/mfc/cstring.h"
-
-#include <QVariantList>
+#include "store/listedrow.h"
 
 struct LocationRecord {
     int LocationID = 0;
@@ -23,10 +22,9 @@ struct LocationRecord {
     CString TimeZoneName;
     // -1: no limit.
     int MaxInterlocationCalls = -1;
-    // The row as the sheet read it (CMZEntry::Values), handed back at the save so that a field the
-    // sheet left is not written and one another console changed since is refused.
-    QVariantList AsRead;
-    // The prefixes as the sheet read them: the rows are written only when the administrator changed
-    // the list, and refused when another console changed them meanwhile.
-    CString PublicAccessPrefixesAsRead;
+    // The row and its prefixes as read, as a row of the locations' view (its prefixes one of its
+    // lists, as a user's numbers are of the users' view): handed back at a save, so that a field or a
+    // prefix list the sheet left is not written and one another console changed since is refused,
+    // and to a removal, which compares the row and the prefixes with it.
+    ListedRow Listed;
 };

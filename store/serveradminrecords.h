@@ -4,12 +4,14 @@
 // profiles, as the access layer hands them to the server's nodes and pages.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
+#include <QVariantList>
 
 // One member of an administration profile: an administrator entry or a user of the profile.
 struct AdminProfileMemberRecord {
     int ID = 0;
     CString Name;
     int AdministratorEntry = 0;
+    QVariantList AsRead;   // an administrator account's row as read (CMZEntry::Values)
 };
 
 // One call in progress; handed out on the heap, its texts freed by FreeActiveCallRecordStrings.

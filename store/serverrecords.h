@@ -2,6 +2,7 @@
 // Plain records of the server-wide settings, firmware, phone controller and least-cost routing.
 #include "platform/win/wintypes.h"
 #include "platform/mfc/cstring.h"
+#include "store/connectedsiterecord.h"
 
 #include <QHash>
 #include <QStringList>
@@ -154,7 +155,7 @@ struct LCRRateSwitches {
 // delete always, each of the others where its page was on the sheet (null: not).
 struct ServerSheetWrite {
     ServerSettingsRecord* settings = nullptr;
-    std::vector<int> sitesToDelete;
+    std::vector<ConnectedSiteRecord> sitesToDelete;
     FirmwareSettingsRecord* firmware = nullptr;
     PBXPhoneCtrlConfig* controller = nullptr;
     LCRRateSwitches* rates = nullptr;

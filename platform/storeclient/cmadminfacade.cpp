@@ -149,17 +149,44 @@ qint64 CMAdminFacade::AddAdminUser(const wchar_t* accountName, qint64 adminProfi
     return id;
 }
 
-int CMAdminFacade::DeleteAdminUser(qint64 adminUserId)
+namespace {
+
+// Removes the row of the table by its key only as `asRead` holds it, in the caller's transaction;
+// `unheld`: fields another writer changes all the time, not held to the read. False when the row
+// is not stored or `keep` says it stays.
+bool DeleteRowAsRead(const std::shared_ptr<CMSession>& s, const CMZTableDef& def, int key, const QVariantList& asRead,
+                     const QString& kind, const std::vector<int>& unheld = {},
+                     const std::function<bool(const CMZEntry&)>& keep = nullptr)
+{
+    s->RequireRole(def.writeRole);
+    if (asRead.size() != static_cast<qsizetype>(def.fields.size()))
+        throw CMZSqlMapper::NoRead(kind);
+    auto found = CMZSqlMapper::Select(s, def, CMZSqlMapper::Quote(def.fields[static_cast<size_t>(def.primaryKey[0])].name) + QStringLiteral(" = ?"),
+                                      {key});
+    if (found->items.empty())
+        return false;
+    CMZEntry entry(found->items.front());
+    if (keep && keep(entry))
+        return false;
+    QVariantList read = asRead;
+    const QVariantList now = entry.Values();
+    for (int f : unheld)
+        read[f] = now[f];
+    entry.ReadAs(read);
+    CMZCollection(found).RemoveAt(0);
+    CMZSqlMapper::Store(s, *found);
+    return true;
+}
+
+} // namespace
+
+int CMAdminFacade::DeleteAdminUser(int adminUserId, const QVariantList& asRead)
 {
     auto s = SessionOrThrow();
-    s->RequireRole(CMRoleAdminProfiles);
     CMTransactionScope scope(s);
-    const auto gone = CMZChangeLog::ReadRows(s, CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {adminUserId});
-    const int n = CMZSqlMapper::DeleteByKey(*s, CMAdminUserEntry::Definition(), {adminUserId});
-    if (n > 0)
-        CMZChangeLog::AppendRemoved(*s, CMAdminUserEntry::Definition(), gone);
+    const bool deleted = DeleteRowAsRead(s, CMAdminUserEntry::Definition(), adminUserId, asRead, QStringLiteral("administrator"));
     scope.Complete();
-    return n > 0 ? 0 : -1;
+    return deleted ? 0 : -1;
 }
 
 std::vector<CMZInUse::Cleared> CMAdminFacade::GetClearedByDeletion(const char* table, const QVariantList& keys) const
@@ -191,22 +218,17 @@ CMZIntList CMAdminFacade::GetLooseConnectedSiteIDs() const
     return ids;
 }
 
-int CMAdminFacade::DeleteConnectedSite(int siteId)
+int CMAdminFacade::DeleteConnectedSite(int siteId, const QVariantList& asRead)
 {
     auto s = SessionOrThrow();
-    s->RequireRole(CMRoleServerProperties);
     CMTransactionScope scope(s);
-    // The local site is part of this server and stays.
-    const auto gone = CMZChangeLog::ReadRows(s, CMConnectedSiteEntry::Definition(),
-                                             QStringLiteral("\"ConnectedQuadrelID\" = ? AND \"IsLocalSite\" = 0"), {siteId});
-    // The site's rows elsewhere go with it: each gets an entry of its own, named while they are there.
-    const auto entries = CMZChangeLog::Removal(s, CMConnectedSiteEntry::Definition(), gone);
-    const int n = s->Exec(QStringLiteral("DELETE FROM \"connected_sites\" WHERE \"ConnectedQuadrelID\" = ? AND \"IsLocalSite\" = 0"), {siteId})
-                      .numRowsAffected();
-    if (n > 0)
-        CMZChangeLog::Append(*s, entries);
+    // The local site is part of this server and stays. The site's rows elsewhere go with it, each
+    // with a change-log entry of its own.
+    const bool deleted = DeleteRowAsRead(s, CMConnectedSiteEntry::Definition(), siteId, asRead, QStringLiteral("site"),
+                                         {CMConnectedSiteEntry::LastConfirmation},
+                                         [](const CMZEntry& site) { return CMConnectedSiteEntry(site.Data()).get_IsLocalSite() != FALSE; });
     scope.Complete();
-    return n > 0 ? 0 : -1;
+    return deleted ? 0 : -1;
 }
 
 void CMAdminFacade::StartFullSync(BOOL full)

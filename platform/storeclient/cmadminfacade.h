@@ -60,7 +60,10 @@ public:
     CMAdminUserPrimaryCollection GetAdminUsersView() const;
     // Makes an account an administrator with the profile; the new AdminUserID, or negative.
     qint64 AddAdminUser(const wchar_t* accountName, qint64 adminProfileId);
-    int DeleteAdminUser(qint64 adminUserId);
+    // Removes the administrator only as `asRead` holds its row (CMAdminUserEntry's fields, as the
+    // console read it): one another connection changed since is kept and the removal refused,
+    // naming the field; a call without such a read is refused. -1 when it is no longer stored.
+    int DeleteAdminUser(int adminUserId, const QVariantList& asRead);
     // The rows elsewhere whose setting a deletion of these rows of `table` would clear (a location's
     // number for undeliverable calls, when a user's number goes with the user), as the store is now.
     std::vector<CMZInUse::Cleared> GetClearedByDeletion(const char* table, const QVariantList& keys) const;
@@ -77,7 +80,10 @@ public:
     // Connected sites in store order (the local site among them).
     CMConnectedSitePrimaryCollection GetConnectedSites() const;
     CMZIntList GetLooseConnectedSiteIDs() const;
-    int DeleteConnectedSite(int siteId);
+    // The same for a connected site (CMConnectedSiteEntry's fields, as the console read it; its last
+    // confirmation, which the server writes, is not held to the read). -1 when it is no longer
+    // stored or is this server's own site, which stays.
+    int DeleteConnectedSite(int siteId, const QVariantList& asRead);
     // Asks the server for a full synchronisation with its connected sites.
     void StartFullSync(BOOL full);
 
@@ -219,11 +225,14 @@ public:
     ZPortBundle::CMNumberRangeAdminView1PrimaryCollection GetNumberRangeAdminView1() const;
     // The public numbers (by PublicNumberID, ascending) that the view, changed by the caller
     // (ranges removed, new ranges added), would abandon: covered by a removed range and by no range
-    // of the changed view.
-    CMZIntList GetAbandonedPublicNumbersByNumberRangeList(const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection& view) const;
+    // of the changed view. `read`, when given, takes each one's row as read here (CMPublicNumberEntry's
+    // fields, in the same order), for its removal to compare with (CMPublicNumberEnum).
+    CMZIntList GetAbandonedPublicNumbersByNumberRangeList(const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection& view,
+                                                          std::vector<QVariantList>* read = nullptr) const;
     // The public numbers (their PublicNumberIDs as decimal texts, ascending) that the trunk's
-    // ranges cover and no other trunk's range does: those that deleting the trunk abandons.
-    CMZStringList GetDependantPublicNumbersByPort(int portId) const;
+    // ranges cover and no other trunk's range does: those that deleting the trunk abandons; `read`
+    // as above.
+    CMZStringList GetDependantPublicNumbersByPort(int portId, std::vector<QVariantList>* read = nullptr) const;
     // What a trunk may link to: answer 1 the master or standby server of a connected site; 2 no
     // well-formed host name or IPv4/IPv6 address; 3 well-formed, but no connected site is known
     // there; 4 this server itself, or another inter-site trunk (not exceptPortId) links there.
@@ -235,6 +244,8 @@ public:
     ZUsers::CMUserAdminView1PrimaryCollection GetGroupMembersAdminView1(int groupId, const std::vector<int>& columns = {}) const;
     // Every group with its numbers joined by ";", by GroupID.
     ZUsers::CMGroupAdminView1PrimaryCollection GetGroupAdminView1() const;
+    // One group's row of that view (none when the group is gone).
+    ZUsers::CMGroupAdminView1PrimaryCollection GetGroupAdminView1(int groupId) const;
     // Every relation, by SigRelID.
     ZUsers::CMSignalRelationPrimaryCollection GetAllSignalRelations() const;
     // One row per pair of parties with the pair's relation types as bits of Type, by first SigRelID.

@@ -52,6 +52,13 @@ ZUsers::CMGroupAdminView1PrimaryCollection CMAdminFacade::GetGroupAdminView1() c
         CMZSqlMapper::Select(SessionOrThrow(), ZUsers::CMGroupAdminView1Entry::Definition(), QString(), {}));
 }
 
+ZUsers::CMGroupAdminView1PrimaryCollection CMAdminFacade::GetGroupAdminView1(int groupId) const
+{
+    const CMZTableDef& def = ZUsers::CMGroupAdminView1Entry::Definition();
+    return ZUsers::CMGroupAdminView1PrimaryCollection(CMZSqlMapper::Select(
+        SessionOrThrow(), def, CMZSqlMapper::Quote(def.fields[ZUsers::CMGroupAdminView1Entry::GroupID].name) + QStringLiteral(" = ?"), {groupId}));
+}
+
 ZUsers::CMSignalRelationPrimaryCollection CMAdminFacade::GetAllSignalRelations() const
 {
     return ZUsers::CMSignalRelationPrimaryCollection(CMZSqlMapper::Select(SessionOrThrow(), Relation::Definition(), QString(), {}, BySigRelId()));

@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmadminfacade.h"
 #include "platform/storeclient/cmnumbercoverage.h"
 #include "platform/storeclient/cmnetaddress.h"
+#include "platform/storeclient/cmpublicnumberentry.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include <QRegularExpression>
@@ -36,19 +37,31 @@ bool CoveredByAny(const QString& number, const std::vector<CMNumberRangeSpec>& r
                        [&](const CMNumberRangeSpec& r) { return CMIsPublicNumberCoveredByRange(number, r); });
 }
 
-// Every public number (ID, number) the ranges cover, in key order.
-std::vector<std::pair<int, QString>> CoveredPublicNumbers(const std::shared_ptr<CMSession>& s,
-                                                          const std::vector<CMNumberRangeSpec>& ranges)
+// A public number a range covers, with its row as read (CMPublicNumberEntry's fields).
+struct CoveredNumber {
+    int id;
+    QString number;
+    QVariantList row;
+};
+
+// Every public number the ranges cover, in key order.
+std::vector<CoveredNumber> CoveredPublicNumbers(const std::shared_ptr<CMSession>& s, const std::vector<CMNumberRangeSpec>& ranges)
 {
-    std::vector<std::pair<int, QString>> covered;
+    std::vector<CoveredNumber> covered;
     if (ranges.empty())
         return covered;
-    QSqlQuery q = s->Exec(QStringLiteral("SELECT \"PublicNumberID\", \"Number\" FROM \"public_numbers\" ORDER BY \"PublicNumberID\""));
-    while (q.next()) {
-        const QString number = q.value(1).toString();
-        if (CoveredByAny(number, ranges))
-            covered.emplace_back(q.value(0).toInt(), number);
-    }
+    const CMZTableDef& def = ZUsers::CMPublicNumberEntry::Definition();
+    CMOrderByList order;
+    order.Add(L"PublicNumberID");
+    CMZSqlMapper::SelectRows(s, def, QString(), {}, order, [&](const QSqlQuery& q) {
+        const QString number = q.value(ZUsers::CMPublicNumberEntry::Number).toString();
+        if (!CoveredByAny(number, ranges))
+            return;
+        QVariantList row;
+        for (size_t f = 0; f < def.fields.size(); ++f)
+            row << q.value(static_cast<int>(f));
+        covered.push_back({q.value(ZUsers::CMPublicNumberEntry::PublicNumberID).toInt(), number, std::move(row)});
+    });
     return covered;
 }
 
@@ -99,7 +112,7 @@ ZPortBundle::CMNumberRangeAdminView1PrimaryCollection CMAdminFacade::GetNumberRa
 }
 
 CMZIntList CMAdminFacade::GetAbandonedPublicNumbersByNumberRangeList(
-    const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection& view) const
+    const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection& view, std::vector<QVariantList>* read) const
 {
     auto s = SessionOrThrow();
     CMZIntList abandoned;
@@ -121,13 +134,16 @@ CMZIntList CMAdminFacade::GetAbandonedPublicNumbersByNumberRangeList(
             return;
         removed.push_back(SpecFrom([&](int f) { return q.value(f); }));
     });
-    for (const auto& [id, number] : CoveredPublicNumbers(s, removed))
-        if (!CoveredByAny(number, after))
-            abandoned.Add(id);
+    for (CoveredNumber& c : CoveredPublicNumbers(s, removed))
+        if (!CoveredByAny(c.number, after)) {
+            abandoned.Add(c.id);
+            if (read)
+                read->push_back(std::move(c.row));
+        }
     return abandoned;
 }
 
-CMZStringList CMAdminFacade::GetDependantPublicNumbersByPort(int portId) const
+CMZStringList CMAdminFacade::GetDependantPublicNumbersByPort(int portId, std::vector<QVariantList>* read) const
 {
     auto s = SessionOrThrow();
     // A number another trunk still covers stays with that trunk.
@@ -137,9 +153,12 @@ CMZStringList CMAdminFacade::GetDependantPublicNumbersByPort(int portId) const
         into.push_back(SpecFrom([&](int f) { return q.value(f); }));
     });
     CMZStringList ids;
-    for (const auto& [id, number] : CoveredPublicNumbers(s, own))
-        if (!CoveredByAny(number, others))
-            ids.Add(QString::number(id));
+    for (CoveredNumber& c : CoveredPublicNumbers(s, own))
+        if (!CoveredByAny(c.number, others)) {
+            ids.Add(QString::number(c.id));
+            if (read)
+                read->push_back(std::move(c.row));
+        }
     return ids;
 }
 

@@ -103,9 +103,7 @@ void CMFaxAdminFacade::DeleteFaxChannel(int channelId, const QVariantList& asRea
     CMZEntry entry(found->items.front());
     QVariantList read = entry.Values();
     if (read.size() != asRead.size())
-        throw CMException(QStringLiteral("InvalidOperationException"),
-                          QStringLiteral("This console holds no read of the fax channel, so it cannot tell whether another "
-                                         "administrator changed it; refresh the list and delete it again."));
+        throw CMZSqlMapper::NoRead(QStringLiteral("fax channel"));
     // The service changes a channel's status all the time: only the fields the console sets are
     // held to the list's read.
     for (int field : ConsoleChannelFields)

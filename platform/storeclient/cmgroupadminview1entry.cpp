@@ -19,6 +19,7 @@ const CMZTableDef& CMGroupAdminView1Entry::Definition()
             {"CallingTimeout", T::Int},
             {"AllowMemCalls", T::Bool},
             {"GroupNumbers", T::Text},
+            {"Members", T::Text},
         },
         {GroupID},
         Name,
@@ -28,7 +29,7 @@ const CMZTableDef& CMGroupAdminView1Entry::Definition()
         nullptr,
         &CMGroupEntry::Definition,
         {Name, Comment, InternalName, CallingType, IsEveryoneGroup, CallingTimeout, AllowMemCalls},
-        {GroupNumbers},
+        {GroupNumbers, Members},
     };
     return def;
 }

@@ -23,16 +23,11 @@ QString OwnerWords(const QSqlQuery& q, int first)
     return QStringLiteral("a number mapping without a user");
 }
 
-bool Changes(const CMZEntryData& e, int field)
-{
-    return e.state == CMZEntryData::New ? !e.values[static_cast<size_t>(field)].IsNull() : e.values[static_cast<size_t>(field)].dirty;
-}
-
 } // namespace
 
 void CMNumberRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool removing)
 {
-    if (removing || e.def != &CMInternalNumberEntry::Definition() || !Changes(e, CMInternalNumberEntry::Number))
+    if (removing || e.def != &CMInternalNumberEntry::Definition() || !e.Changes(CMInternalNumberEntry::Number))
         return;
     const QVariant number = e.Column(CMInternalNumberEntry::Number);
     const QVariant id = e.state == CMZEntryData::New ? QVariant(0) : e.Column(CMInternalNumberEntry::InternalNumberID);

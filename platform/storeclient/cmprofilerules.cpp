@@ -18,11 +18,6 @@ qint64 IntOf(CMSession& session, const QString& sql, const QVariantList& binds)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-bool Changes(const CMZEntryData& e, int field)
-{
-    return e.state == CMZEntryData::New ? !e.values[static_cast<size_t>(field)].IsNull() : e.values[static_cast<size_t>(field)].dirty;
-}
-
 qint64 KeyOf(const CMZEntryData& e, int field)
 {
     return e.values[static_cast<size_t>(field)].IsNull() ? 0 : e.Value(field).toLongLong();
@@ -48,7 +43,7 @@ void CheckUser(CMSession& session, const CMZEntryData& e)
     using ZUsers::CMUserEntry;
     const bool isNew = e.state == CMZEntryData::New;
     const qint64 userId = isNew ? 0 : KeyOf(e, CMUserEntry::UserID);
-    if (Changes(e, CMUserEntry::AdminProfileID)) {
+    if (e.Changes(CMUserEntry::AdminProfileID)) {
         const qint64 profile = KeyOf(e, CMUserEntry::AdminProfileID);
         // A new user gets the server's default profile from its configuration, not from the
         // administrator's choice; every other assignment hands on rights and is checked.
@@ -56,7 +51,7 @@ void CheckUser(CMSession& session, const CMZEntryData& e)
         if (profile > 0 && !unchanged && !(isNew && profile == DefaultAdminProfile(session)))
             CMProfileRules::RequireProfileWithinRights(session, profile);
     }
-    if (Changes(e, CMUserEntry::FeatureProfileID)) {
+    if (e.Changes(CMUserEntry::FeatureProfileID)) {
         const qint64 profile = KeyOf(e, CMUserEntry::FeatureProfileID);
         if (profile > 0)
             CMProfileRules::RequireFeatureProfileRoom(session, profile, userId);
@@ -70,7 +65,7 @@ void RequireOwnUsersRight(CMSession& session, const CMZEntryData& e)
     using ZAdmin::CMAdminUserEntry;
     if (e.values[static_cast<size_t>(CMAdminUserEntry::SID)].IsNull())
         return;
-    if ((Changes(e, CMAdminUserEntry::SID) || Changes(e, CMAdminUserEntry::WindowsIdentitiy)) && !session.HasRole(CMRoleUsersChange))
+    if ((e.Changes(CMAdminUserEntry::SID) || e.Changes(CMAdminUserEntry::WindowsIdentitiy)) && !session.HasRole(CMRoleUsersChange))
         throw CMZSecurityException(QStringLiteral("You do not hold right %1 (changing users), so you cannot set which users an "
                                                   "administrator's account stands for.")
                                        .arg(CMRoleUsersChange));
@@ -115,7 +110,7 @@ void CMProfileRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool
         if (!removing)
             CheckUser(session, e);
     } else if (e.def == &ZAdmin::CMAdminUserEntry::Definition()) {
-        if (!removing && Changes(e, ZAdmin::CMAdminUserEntry::AdminProfileID) && KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID) > 0)
+        if (!removing && e.Changes(ZAdmin::CMAdminUserEntry::AdminProfileID) && KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID) > 0)
             RequireProfileWithinRights(session, KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID));
         if (!removing)
             RequireOwnUsersRight(session, e);

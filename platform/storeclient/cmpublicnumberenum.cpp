@@ -6,7 +6,19 @@
 
 namespace ZConfigStore::ZUsers {
 
-void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const CMZEntryData* listed)
+void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const CMZEntryData& listed)
+{
+    DeleteAsRead(publicNumberId, [&](CMZEntry& stored) { stored.ReadAs(listed); });
+}
+
+void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const QVariantList& asRead)
+{
+    if (asRead.size() != static_cast<qsizetype>(CMPublicNumberEntry::Definition().fields.size()))
+        throw CMZSqlMapper::NoRead(QStringLiteral("public number"));
+    DeleteAsRead(publicNumberId, [&](CMZEntry& stored) { stored.ReadAs(asRead); });
+}
+
+void CMPublicNumberEnum::DeleteAsRead(int publicNumberId, const std::function<void(CMZEntry& stored)>& holdRead)
 {
     auto* d = RequireAs<CMZEnumData>();
     const auto session = d->session.lock();
@@ -22,8 +34,8 @@ void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const CMZEn
                                       {publicNumberId});
     if (found->items.empty())
         throw CMZSqlMapper::RecordGone(QStringLiteral("public number"));
-    if (listed)
-        CMZEntry(found->items.front()).ReadAs(*listed);
+    CMZEntry stored(found->items.front());
+    holdRead(stored);
     CMZCollection(found).RemoveAt(0);
     CMZSqlMapper::Store(session, *found);
 }

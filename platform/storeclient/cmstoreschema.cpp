@@ -807,17 +807,18 @@ const char* const Version8Groups[] = {
 };
 
 // The groups' administration view: each group with its internal numbers, each followed by its
-// public numbers, joined by ";" in one grouped query.
-void Version8(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+// public numbers, joined by ";" in one grouped query; with `members`, also its members' keys in
+// ascending order, joined by ";" (what a removal of the group compares with its list's read).
+QString GroupAdminView(CMStoreSchema::Dialect dialect, bool members)
 {
-    for (const char* const* s = Version8Groups; *s; ++s)
-        Run(db, ForDialect(QString::fromUtf8(*s), dialect));
     const bool pg = dialect == CMStoreSchema::PostgreSQL;
     const QString joined = pg ? QStringLiteral(R"(string_agg(o."Number", ';' ORDER BY o."K1", o."K2"))")
                               : QStringLiteral(R"(group_concat(o."Number", ';'))");
-    Run(db, QStringLiteral(R"(CREATE VIEW "group_admin_view1" AS
+    const QString memberKeys = pg ? QStringLiteral(R"(string_agg(CAST(o."UserID" AS TEXT), ';' ORDER BY o."UserID"))")
+                                  : QStringLiteral(R"(group_concat(o."UserID", ';'))");
+    return QStringLiteral(R"(CREATE VIEW "group_admin_view1" AS
         SELECT g."GroupID", g."Name", g."Comment", g."InternalName", g."CallingType", g."IsEveryoneGroup",
-               g."CallingTimeout", g."AllowMemCalls", n."GroupNumbers"
+               g."CallingTimeout", g."AllowMemCalls", n."GroupNumbers"%2
         FROM "groups" g
         LEFT JOIN (SELECT o."GroupID", %1 AS "GroupNumbers"
                    FROM (SELECT "GroupID", "InternalNumberID" AS "K1", 0 AS "K2", "Number" FROM "internal_numbers"
@@ -827,8 +828,20 @@ void Version8(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray
                          FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
                          WHERE i."GroupID" IS NOT NULL
                          ORDER BY 1, 2, 3) o
-                   GROUP BY o."GroupID") n ON n."GroupID" = g."GroupID")")
-                .arg(joined));
+                   GROUP BY o."GroupID") n ON n."GroupID" = g."GroupID"%3)")
+        .arg(joined, members ? QStringLiteral(R"(, m."Members")") : QString(),
+             members ? QStringLiteral(R"(
+        LEFT JOIN (SELECT o."GroupID", %1 AS "Members"
+                   FROM (SELECT "GroupID", "UserID" FROM "group_members" ORDER BY 1, 2) o
+                   GROUP BY o."GroupID") m ON m."GroupID" = g."GroupID")").arg(memberKeys)
+                     : QString());
+}
+
+void Version8(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    for (const char* const* s = Version8Groups; *s; ++s)
+        Run(db, ForDialect(QString::fromUtf8(*s), dialect));
+    Run(db, GroupAdminView(dialect, false));
 }
 
 // Locations carry their dialling data, time zone, call limit and the internal number that takes
@@ -1906,6 +1919,26 @@ QString ComputedKeyBody(int lockClass, const QString& column, const QString& key
             NEW."%2" := this_key;
             RETURN NEW;)")
         .arg(QString::number(lockClass), column, key, was, other, refuse, QString::number(NumberLockBuckets - 1));
+}
+
+// The groups' view also lists each group's members, and a view lists each location with its
+// public access prefixes (in key order, joined by the unit separator, which no typed prefix holds):
+// what a removal or an edit compares with the list's read.
+void Version31(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    Run(db, QStringLiteral(R"(DROP VIEW "group_admin_view1")"));
+    Run(db, GroupAdminView(dialect, true));
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "location_admin_view1")"));
+    Run(db, QStringLiteral(R"(CREATE VIEW "location_admin_view1" AS
+        SELECT l."LocationID", l."Name", l."Description", l."DefaultPublicAccessPrefix", l."CountryCode", l."AreaCode",
+               l."InternationalCallPrefix", l."LongDistCallPrefix", l."InternalNumberIDForUndeliverableCalls", l."SystemTimeZoneID",
+               l."MaxInterlocationCalls",
+               (SELECT %1 FROM (SELECT "PublicAccessPrefixID", "Prefix" FROM "public_access_prefixes" WHERE "LocationID" = l."LocationID"
+                                ORDER BY "PublicAccessPrefixID") o) AS "PublicAccessPrefixes"
+        FROM "locations" l)")
+                .arg(pg ? QStringLiteral(R"(string_agg(o."Prefix", chr(31) ORDER BY o."PublicAccessPrefixID"))")
+                        : QStringLiteral(R"(group_concat(o."Prefix", char(31)))")));
 }
 
 void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)

@@ -151,10 +151,10 @@ void LogStoreAccountPassword(CMSession& s, const QString& login, bool hadOne)
                          hadOne ? QStringLiteral("Password: (changed)") : QStringLiteral("Password: (set)"));
 }
 
-qint64 AdministratorId(CMSession& s, const QString& identity)
+int AdministratorId(CMSession& s, const QString& identity)
 {
     QSqlQuery q = s.Exec(QStringLiteral("SELECT \"AdminUserID\" FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = ?"), {identity});
-    return q.next() ? q.value(0).toLongLong() : -1;
+    return q.next() ? q.value(0).toInt() : -1;
 }
 
 void FirstAdministrator(CMSession& s, const QString& serverName, const QString& me, CMStoreSetup::Result& result)
@@ -580,16 +580,19 @@ void CMStoreSetup::RemoveAdministrator(const QString& server, const QString& acc
     const DirectoryStore store = FindStore(server);
     if (store.location.kind == CMStoreLocation::SQLite) {
         const auto m = FileStoreManager(server, adminUrl);
-        const qint64 id = AdministratorId(*m->Session(), account);
+        ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
+        // Read and removed in one transaction: the removal compares with this read.
+        CMTransactionScope scope(m->Session());
+        const int id = AdministratorId(*m->Session(), account);
         if (id < 0)
             Fail(QStringLiteral("%1 is not an administrator of %2.").arg(account, server));
-        ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
-        admin.DeleteAdminUser(id);
+        admin.DeleteAdminUser(id, admin.GetAdminUsersView().GetObjectByPrimaryKey(id).Values());
+        scope.Complete();
         return;
     }
     auto s = OpenForAdministration(server, store, adminUrl);
     CMTransactionScope scope(s);
-    const qint64 id = AdministratorId(*s, account);
+    const int id = AdministratorId(*s, account);
     if (id < 0)
         Fail(QStringLiteral("%1 is not an administrator of %2.").arg(account, server));
     const auto gone = AdministratorRows(s, id);

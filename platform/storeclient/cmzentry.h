@@ -99,6 +99,12 @@ public:
     // Puts a field's value without marking it changed (what the store holds).
     void Put(int field, const QVariant& value);
     bool IsDirty() const;
+    // Whether a write of the entry sets the field: a new entry's fields that hold a value, a stored
+    // entry's changed ones.
+    bool Changes(int field) const
+    {
+        return state == New ? !values[static_cast<size_t>(field)].IsNull() : values[static_cast<size_t>(field)].dirty;
+    }
     // Also forgets the values the changed fields were read with.
     void ClearDirty();
 

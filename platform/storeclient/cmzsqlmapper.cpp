@@ -483,24 +483,63 @@ QVariantList ComparedColumns(const CMZEntryData& e)
     return columns;
 }
 
+// The refusal of a removal whose list (the row's child collection `childIndex`) is not as read.
+[[noreturn]] void RefuseListChanged(const std::shared_ptr<CMSession>& session, const CMZEntryData& parent, int childIndex)
+{
+    const CMZChildDef& link = parent.def->children[static_cast<size_t>(childIndex)];
+    throw CMZSqlMapper::ListChangedSinceRead(session, *parent.def, ValuesOf(parent), ListName(link), &link.table());
+}
+
+// "No row of these lists of the row is left" (one added or moved in since they were read), as a
+// condition on the row's key.
+struct ListsLeft {
+    std::vector<int> lists;   // child indexes
+    QStringList conditions;
+    QVariantList binds;
+
+    void Add(const CMZEntryData& parent, int childIndex)
+    {
+        const CMZChildDef& link = parent.def->children[static_cast<size_t>(childIndex)];
+        const CMZTableDef& child = link.table();
+        lists.push_back(childIndex);
+        conditions << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                          .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name));
+        binds << parent.Column(parent.def->primaryKey[0]);
+    }
+    // Refuses, naming the first list that holds a row.
+    void Require(const std::shared_ptr<CMSession>& session, const CMZEntryData& parent) const
+    {
+        if (lists.empty())
+            return;
+        QStringList whens;
+        for (qsizetype i = 0; i < conditions.size(); ++i)
+            whens << QStringLiteral("WHEN %1 THEN %2").arg(conditions[i].mid(4), QString::number(i));
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT CASE %1 ELSE -1 END").arg(whens.join(u' ')), binds);
+        const int first = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        if (first >= 0)
+            RefuseListChanged(session, parent, lists[static_cast<size_t>(first)]);
+    }
+};
+
 // Removes the rows of a list of the row as HoldListsForRemoval read them: each in a statement that
-// compares it, so that a change committed meanwhile leaves it; then none may be left (one added or
-// moved in since). Either refuses the removal, naming the list.
-void RemoveListAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryData& parent, int childIndex, int ownerRole)
+// compares it, so that a change committed meanwhile leaves it. That none is left afterwards (one
+// added or moved in since) is put into `left`, for the row's own removal to require. Either refuses
+// the removal, naming the list.
+void RemoveListAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryData& parent, int childIndex, int ownerRole,
+                      ListsLeft& left)
 {
     const CMZChildDef& link = parent.def->children[static_cast<size_t>(childIndex)];
     const CMZTableDef& child = link.table();
     const auto& rows = std::as_const(parent.children)[childIndex];
     const QVariant key = parent.Column(parent.def->primaryKey[0]);
-    const auto refuse = [&] {
-        throw CMZSqlMapper::ListChangedSinceRead(session, *parent.def, ValuesOf(parent), ListName(link), &child);
-    };
-    const QString rowsLeft = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                 .arg(ColumnList(*session, child), CMZSqlMapper::Quote(child.table),
-                                      CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name));
+    const auto refuse = [&] { RefuseListChanged(session, parent, childIndex); };
     if (CMZSqlMapper::DeletesThroughOwner(*session, child.table)) {
         // The owner's function removes the rows whole: they are compared first, under the row's lock.
-        QSqlQuery q = session->Exec(rowsLeft, {key});
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                        .arg(ColumnList(*session, child), CMZSqlMapper::Quote(child.table),
+                                             CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name)),
+                                    {key});
         int count = 0;
         while (q.next()) {
             auto now = ReadRow(session, child, q);
@@ -525,11 +564,7 @@ void RemoveListAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryD
                 refuse();
             }
         }
-    QSqlQuery left = session->Exec(rowsLeft + QStringLiteral(" LIMIT 1"), {key});
-    const bool added = left.next();
-    left.finish();
-    if (added)
-        refuse();
+    left.Add(parent, childIndex);
 }
 
 void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole,
@@ -556,11 +591,12 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     const bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
     QStringList parts;
     QVariantList binds;
+    ListsLeft left;
     for (const CMZChildDef* link : links) {
         const CMZTableDef& child = link->table();
         RequireWritable(session, child, ChildOwnerRole(*link, ownerRole));
         if (e->listsHeld) {
-            RemoveListAsRead(session, *e, static_cast<int>(link - def.children.data()), ownerRole);
+            RemoveListAsRead(session, *e, static_cast<int>(link - def.children.data()), ownerRole, left);
             continue;
         }
         const char* parentColumn = child.fields[static_cast<size_t>(link->parentField)].name;
@@ -586,17 +622,24 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     }
     int deleted = 0;
     if (throughOwner) {
+        left.Require(session, *e);
         deleted = CMZSqlMapper::DeleteByKey(*session, def, KeyBinds(*e));
     } else {
         // One statement compares and removes: no lock is asked for, and a commit after the compare
         // makes it remove nothing (on PostgreSQL it judges the row as it is then, or a snapshot's
-        // transaction fails on the change), never a row changed since.
+        // transaction fails on the change), never a row changed since. It also finds the lists it
+        // removed as read empty.
         binds << KeyBinds(*e);
-        const QString asCompared = AsComparedCondition(*session, ReadOfRemoved(*e), compared, &binds);
+        QString asCompared = AsComparedCondition(*session, ReadOfRemoved(*e), compared, &binds);
+        for (const QString& none : left.conditions)
+            asCompared += QStringLiteral(" AND ") + none;
+        binds << left.binds;
         deleted = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
                                     QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def), asCompared),
                                 binds)
                       .numRowsAffected();
+        if (deleted == 0)
+            left.Require(session, *e);
     }
     if (deleted == 0)
         RefuseNotRemoved(session, ReadOfRemoved(*e));
@@ -902,6 +945,13 @@ QString CMZSqlMapper::GoneText(const QString& subject)
 CMUserDbException CMZSqlMapper::RecordGone(const QString& kind)
 {
     return CMUserDbException(CMErrNotFound, GoneText(QStringLiteral("The ") + kind));
+}
+
+CMException CMZSqlMapper::NoRead(const QString& kind)
+{
+    return CMException(QStringLiteral("InvalidOperationException"),
+                       QStringLiteral("This console holds no read of the %1, so it cannot tell whether another "
+                                      "administrator changed it; refresh the list and delete it again.").arg(kind));
 }
 
 CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,

@@ -70,6 +70,9 @@ public:
     // deleted it." Every kind says it so; GoneText words it for a subject of its own ("The
     // routing record ISDN: 0049*").
     static CMUserDbException RecordGone(const QString& kind = QStringLiteral("record"));
+    // The refusal of a write or removal handed no read of its row (`kind`: "record", "mapping"):
+    // it could not tell whether another administrator changed it.
+    static CMException NoRead(const QString& kind);
     static QString GoneText(const QString& subject);
     // The refusal of a write that would undo, unseen, another connection's change of the field
     // since the writer read it (kind and item as the change log names them).

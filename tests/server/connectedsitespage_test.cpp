@@ -83,7 +83,7 @@ TEST_F(ServerSitesPagesTest, SitesShowNewestFirstAndRemovedOnesStayHidden)
     auto* page = new CPBXServerPropConnectedSitesPage;
     page->LoadSites(&access);
     QStringList shown, dates, afterRefresh;
-    std::vector<int> taken;
+    std::vector<ConnectedSiteRecord> taken;
     RunPage(page, [&](QWidget* window) {
         shown = Column(window, 0);
         dates = Column(window, 1);
@@ -100,7 +100,10 @@ TEST_F(ServerSitesPagesTest, SitesShowNewestFirstAndRemovedOnesStayHidden)
     EXPECT_FALSE(dates[0].isEmpty());
     EXPECT_TRUE(dates[1].isEmpty()) << "never confirmed";
     EXPECT_EQ(afterRefresh, QStringList({"pbx-d", "pbx-c"}));
-    EXPECT_EQ(taken, std::vector<int>({first, second}));
+    std::vector<int> takenIds;
+    for (const ConnectedSiteRecord& site : taken)
+        takenIds.push_back(site.SiteID);
+    EXPECT_EQ(takenIds, std::vector<int>({first, second}));
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"connected_sites\"")).toInt(), 4) << "nothing removed by the page";
 }
 

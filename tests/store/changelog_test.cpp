@@ -896,7 +896,7 @@ TEST_P(ChangeLogTest, ARemovedSiteLogsItsPartiesInWords)
                        "(?, 1, 3, 'Remote Desk')"),
         {site, site});
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
-    ASSERT_TRUE(access.DeleteConnectedSite(site)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteConnectedSite(RecordReads::ConnectedSite(access, site))) << access.GetLastErrorText().q().toStdString();
     EXPECT_EQ(Count(QStringLiteral("external_parties")), 0);
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
@@ -1200,7 +1200,7 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     for (int user : {blanks, breaks})
         ASSERT_EQ(access.DeleteUser(user, RecordReads::User(access, user)), 0) << access.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(access.DeleteConnectedSite(site)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteConnectedSite(RecordReads::ConnectedSite(access, site))) << access.GetLastErrorText().q().toStdString();
     const QString right = CChangeLogWords::RightName(0);
     ASSERT_FALSE(right.isEmpty());
     const struct {

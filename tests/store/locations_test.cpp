@@ -304,8 +304,7 @@ TEST_P(LocationAccessTest, APrefixEditRefusedAtTheCommitIsStoredByTheNextApply)
     EXPECT_FALSE(apply());
     store.Allow();
     EXPECT_EQ(watch.Changed(), QStringList());
-    EXPECT_EQ(r.PublicAccessPrefixesAsRead, asRead.PublicAccessPrefixesAsRead);
-    EXPECT_EQ(r.AsRead, asRead.AsRead);
+    EXPECT_EQ(r.Listed, asRead.Listed);
     ASSERT_TRUE(apply()) << access.GetLastErrorText().q().toStdString();
     EXPECT_EQ(watch.Changed(), QStringList{QStringLiteral("public_access_prefixes.Prefix")});
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_access_prefixes" WHERE "LocationID" = ? AND "Prefix" = '07')"), {id}).toInt(), 1);

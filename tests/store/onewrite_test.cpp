@@ -212,10 +212,10 @@ TEST_P(OneWriteTest, ARowAnotherConsoleRemovedIsRemovedForAnApplyThatRemovesItTo
     const int site = Int(QStringLiteral(R"(INSERT INTO "connected_sites" ("SiteGUID", "Name") VALUES ('{b1}', 'Branch') RETURNING "ConnectedQuadrelID")"));
     ServerSettingsRecord settings;
     ASSERT_EQ(mine.GetServerConfiguration(&settings, TRUE), 0);
-    ASSERT_NE(theirs.DeleteConnectedSite(site), FALSE) << theirs.GetLastErrorText().q().toStdString();
     ServerSheetWrite write;
     write.settings = &settings;
-    write.sitesToDelete = {site};
+    write.sitesToDelete = {RecordReads::ConnectedSite(mine, site)};
+    ASSERT_NE(theirs.DeleteConnectedSite(RecordReads::ConnectedSite(theirs, site)), FALSE) << theirs.GetLastErrorText().q().toStdString();
     for (const wchar_t* currency : {L"GBP", L"CHF"}) {
         settings.ChargingUnitCurrency = currency;
         EXPECT_EQ(mine.SaveServerSheet(&write), 0) << mine.GetLastErrorText().q().toStdString();
@@ -224,7 +224,7 @@ TEST_P(OneWriteTest, ARowAnotherConsoleRemovedIsRemovedForAnApplyThatRemovesItTo
     int local = Int(QStringLiteral(R"(SELECT COALESCE(MIN("ConnectedQuadrelID"), 0) FROM "connected_sites" WHERE "IsLocalSite" = 1)"));
     if (local == 0)
         local = Int(QStringLiteral(R"(INSERT INTO "connected_sites" ("SiteGUID", "Name", "IsLocalSite") VALUES ('{l1}', 'Here', 1) RETURNING "ConnectedQuadrelID")"));
-    write.sitesToDelete = {local};
+    write.sitesToDelete = {RecordReads::ConnectedSite(mine, local)};
     settings.ChargingUnitCurrency = L"USD";
     EXPECT_NE(mine.SaveServerSheet(&write), 0);
     EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("this server itself"))) << mine.GetLastErrorText().q().toStdString();

@@ -2,6 +2,7 @@
 // save, firmware, phone controller, least-cost routing, checks, administrators, active calls and
 // value lists.
 #include "savewatch.h"
+#include "../fixtures/recordreads.h"
 #include "storefixture.h"
 #include "../fixtures/pgrequired.h"
 
@@ -564,11 +565,12 @@ TEST_P(ServerStoreTest, FailedSiteDeletionIsReported)
     ASSERT_TRUE(access.GetConnectedSiteNames(&names));
     EXPECT_EQ(names[local].q(), QStringLiteral("Here"));
     EXPECT_EQ(names[branch].q(), QStringLiteral("Branch"));
-    EXPECT_TRUE(access.DeleteConnectedSite(branch));
+    const ConnectedSiteRecord listed = RecordReads::ConnectedSite(access, branch);
+    EXPECT_TRUE(access.DeleteConnectedSite(listed));
     // Another console removed it already: the removal counts as done.
-    EXPECT_TRUE(access.DeleteConnectedSite(branch)) << "already gone";
+    EXPECT_TRUE(access.DeleteConnectedSite(listed)) << "already gone";
     access.LastErrorCode = 0;
-    EXPECT_FALSE(access.DeleteConnectedSite(local)) << "the server itself stays";
+    EXPECT_FALSE(access.DeleteConnectedSite(RecordReads::ConnectedSite(access, local))) << "the server itself stays";
     EXPECT_EQ(access.LastErrorCode, 15);
     EXPECT_FALSE(access.LastErrorText.IsEmpty());
 }

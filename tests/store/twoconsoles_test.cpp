@@ -1713,6 +1713,129 @@ TEST_P(TwoConsolesTest, AMappingRemappedSinceItsListShowedItIsNotDeleted)
     }
 }
 
+// An administrator account and a connected site are removed only as this console's list read them:
+// another console's change since (the account moved to another administration profile, the site's
+// server) keeps the row, and the refusal names the field; the server's own confirmation of a site
+// since is no such change. Unchanged, each is removed.
+TEST_P(TwoConsolesTest, AnAdministratorOrASiteChangedSinceItsListReadIsNotRemoved)
+{
+    const int sales = store.Scalar(QStringLiteral(R"(INSERT INTO "admin_profiles" ("Name") VALUES ('Sales admins') RETURNING "AdminProfileID")")).toInt();
+    const int other = store.Scalar(QStringLiteral(R"(INSERT INTO "admin_profiles" ("Name") VALUES ('Other admins') RETURNING "AdminProfileID")")).toInt();
+    const auto admins = [this] {
+        return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:walk')")).toInt();
+    };
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "moved" : "left alone");
+        store.Scalar(QStringLiteral(R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy") VALUES (?, 'quadrel:walk') RETURNING 1)"), {sales});
+        CString profile = L"Sales admins";
+        std::list<AdminProfileMemberRecord*> members;
+        ASSERT_TRUE(mine.GetAdministrators(sales, &profile, &members)) << mine.GetLastErrorText().q().toStdString();
+        AdminProfileMemberRecord listed;
+        for (AdminProfileMemberRecord* m : members) {
+            if (m->AdministratorEntry && m->Name == L"quadrel:walk")
+                listed = *m;
+            delete m;
+        }
+        ASSERT_GT(listed.ID, 0);
+        if (moved)
+            store.Scalar(QStringLiteral(R"(UPDATE "admin_users" SET "AdminProfileID" = ? WHERE "AdminUserID" = ? RETURNING 1)"), {other, listed.ID});
+        EXPECT_EQ(mine.DeleteAdminUser(listed.ID, listed.AsRead) != FALSE, !moved);
+        EXPECT_EQ(admins(), moved ? 1 : 0);
+        if (moved) {
+            const QString why = mine.RemovalFailureText("admin_users", L"quadrel:walk").q();
+            EXPECT_TRUE(why.contains(QStringLiteral("of quadrel:walk was changed by "))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("Profile"), Qt::CaseInsensitive)) << why.toStdString();
+            store.Scalar(QStringLiteral(R"(DELETE FROM "admin_users" WHERE "AdminUserID" = ? RETURNING 1)"), {listed.ID});
+        }
+    }
+
+    const auto sites = [this] { return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "connected_sites" WHERE "Name" = 'Branch')")).toInt(); };
+    const struct {
+        const char* what;
+        const char* change;   // another writer's, after the page read the site
+        bool removed;
+    } cases[] = {
+        {"its server changed", R"(UPDATE "connected_sites" SET "MasterServer" = 'pbx-b2' WHERE "ConnectedQuadrelID" = ? RETURNING 1)", false},
+        {"confirmed by the server", R"(UPDATE "connected_sites" SET "LastConfirmation" = 1766030400000 WHERE "ConnectedQuadrelID" = ? RETURNING 1)", true},
+        {"left alone", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int site = store.Scalar(QStringLiteral(R"(INSERT INTO "connected_sites" ("SiteGUID", "Name", "MasterServer")
+                                                        VALUES ('{0b5e55ed-0000-4000-8000-000000000001}', 'Branch', 'pbx-b') RETURNING "ConnectedQuadrelID")")).toInt();
+        std::vector<ConnectedSiteRecord> read;
+        ASSERT_TRUE(mine.GetConnectedSites(&read, 100)) << mine.GetLastErrorText().q().toStdString();
+        const auto listed = std::find_if(read.begin(), read.end(), [&](const ConnectedSiteRecord& r) { return r.SiteID == site; });
+        ASSERT_NE(listed, read.end());
+        if (c.change)
+            store.Scalar(QString::fromLatin1(c.change), {site});
+        EXPECT_EQ(mine.DeleteConnectedSite(*listed) != FALSE, c.removed) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(sites(), c.removed ? 0 : 1);
+        if (!c.removed) {
+            EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("MasterServer"))) << mine.GetLastErrorText().q().toStdString();
+            store.Scalar(QStringLiteral(R"(DELETE FROM "connected_sites" WHERE "ConnectedQuadrelID" = ? RETURNING 1)"), {site});
+        }
+    }
+}
+
+// A group's Delete compares its members with what its list or its sheet read: a member another
+// console added or took away since keeps the group and its members, and the refusal names the
+// members. A group whose members nobody changed since is deleted.
+TEST_P(TwoConsolesTest, AGroupsMembersChangedSinceItsReadKeepTheGroup)
+{
+    const int anna = store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Anna') RETURNING "UserID")")).toInt();
+    const int bert = store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bert') RETURNING "UserID")")).toInt();
+    const auto listRead = [](CAccessCDS& access, int groupId) {
+        ListedRow listed;
+        CString name, comment, numbers;
+        int type = 0;
+        EXPECT_TRUE(access.LoadGroupView());
+        EXPECT_EQ(access.GetGroupViewRecord(groupId, &name, &comment, &numbers, &type, &listed), 0);
+        return std::pair{listed, QVariantList()};
+    };
+    const auto sheetRead = [](CAccessCDS& access, int groupId) {
+        GroupRecord* record = nullptr;
+        EXPECT_EQ(access.GetGroup(groupId, &record), 0);
+        std::pair<ListedRow, QVariantList> read{record ? record->Listed : ListedRow(), record ? record->AsRead : QVariantList()};
+        access.FreeGroupRecord(record);
+        return read;
+    };
+    const auto join = [this](int groupId, int userId) {
+        store.Scalar(QStringLiteral(R"(INSERT INTO "group_members" ("GroupID", "UserID", "Position") VALUES (?, ?, 0) RETURNING 1)"), {groupId, userId});
+    };
+    const auto leave = [this](int groupId, int userId) {
+        store.Scalar(QStringLiteral(R"(DELETE FROM "group_members" WHERE "GroupID" = ? AND "UserID" = ? RETURNING 1)"), {groupId, userId});
+    };
+    const struct {
+        const char* what;
+        std::function<std::pair<ListedRow, QVariantList>(CAccessCDS&, int)> read;
+        std::function<void(int groupId)> change;   // another writer's, after the read
+    } cases[] = {
+        {"a member added after the list read", listRead, [&](int g) { join(g, bert); }},
+        {"a member taken away after the list read", listRead, [&](int g) { leave(g, anna); }},
+        {"a member added after the sheet read", sheetRead, [&](int g) { join(g, bert); }},
+        {"nobody changed after the sheet read", sheetRead, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int group = store.Scalar(QStringLiteral(R"(INSERT INTO "groups" ("Name") VALUES ('Sales') RETURNING "GroupID")")).toInt();
+        join(group, anna);
+        const auto [listed, asRead] = c.read(mine, group);
+        ASSERT_TRUE(listed);
+        if (c.change)
+            c.change(group);
+        const bool deleted = mine.DeleteGroup(group, listed, asRead) == 0;
+        EXPECT_EQ(deleted, !c.change);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "groups" WHERE "GroupID" = ?)"), {group}).toInt(), deleted ? 0 : 1);
+        if (!c.change)
+            continue;
+        const QString why = mine.RemovalFailureText("groups", L"Sales").q();
+        EXPECT_TRUE(why.contains(QStringLiteral("\"Members\" of Sales was changed by "))) << why.toStdString();
+        store.Scalar(QStringLiteral(R"(DELETE FROM "group_members" WHERE "GroupID" = ? RETURNING 1)"), {group});
+        store.Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {group});
+    }
+}
+
 // A user and a location this console made with its wizard carry what was stored, read back in
 // the write's transaction: another console's change of a field since is refused by the Delete,
 // naming the field and the record, and the record stays with that change. Unchanged, each deletes
@@ -1856,18 +1979,28 @@ TEST_P(TwoConsolesTest, ADeleteIsRefusedWhenTheRecordsListChangedSinceItsRead)
     }
 }
 
-// A removal without the record's read is refused with a reason, and removes nothing.
+// A removal or an edit without the record's read is refused with a reason, and changes nothing.
 TEST_P(TwoConsolesTest, ADeleteWithoutARecordsReadIsRefused)
 {
     LocationRecord r;
     mine.InitLocationRecord(&r);
     r.Name = L"Kiel";
+    r.PublicAccessPrefixes = L"0";
     ASSERT_TRUE(mine.AddLocation(&r)) << mine.GetLastErrorText().q().toStdString();
     LocationRecord unread = r;
-    unread.AsRead.clear();
+    unread.Listed.reset();
     EXPECT_FALSE(mine.DeleteLocation(r.LocationID, unread));
     EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("holds no read"))) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "locations" WHERE "LocationID" = ?)"), {r.LocationID}).toInt(), 1);
+    // Another console's change stays: an edit that holds no read of it is not written over it.
+    store.Scalar(QStringLiteral(R"(UPDATE "locations" SET "Description" = 'B was here' WHERE "LocationID" = ? RETURNING 1)"), {r.LocationID});
+    unread.Description = L"A was here";
+    unread.PublicAccessPrefixes = L"9";
+    EXPECT_FALSE(mine.UpdateLocation(r.LocationID, &unread));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Description" FROM "locations" WHERE "LocationID" = ?)"), {r.LocationID}).toString(),
+              QStringLiteral("B was here"));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Prefix" FROM "public_access_prefixes" WHERE "LocationID" = ?)"), {r.LocationID}).toString(),
+              QStringLiteral("0"));
     EXPECT_NE(mine.DeleteUser(1, ListedRow()), 0);
 }
 

@@ -333,7 +333,7 @@ TEST_P(EntriesTest, WriteWithoutItsRoleIsRefusedBeforeAnythingIsStored)
     EXPECT_THROW(e.Update(), CMZSecurityException);
     CMAdminFacade admin = m->GetAdminFacade();
     EXPECT_THROW(admin.AddAdminUser(L"quadrel:eve", 1), CMZSecurityException);
-    EXPECT_THROW(admin.DeleteAdminUser(1), CMZSecurityException);
+    EXPECT_THROW(admin.DeleteAdminUser(1, {}), CMZSecurityException);
     EXPECT_THROW(m->GetGlobalConfigItems().set_ServerType(2), CMZSecurityException);
     CMGlobalConfigEnum config = m->GetGlobalConfigEnum();
     config.GetCurrentObject().set_MailServer(L"mail.example.org");
@@ -413,8 +413,8 @@ TEST_P(EntriesTest, GlobalConfigurationAndSites)
     CMZIntList ids = admin.GetLooseConnectedSiteIDs();
     ASSERT_EQ(ids.get_Count(), 1);
     EXPECT_EQ(ids.get_Item(0), loose.get_ConnectedQuadrelID());
-    EXPECT_EQ(admin.DeleteConnectedSite(sites.get_Item(0).get_ConnectedQuadrelID()), -1);   // the local site stays
-    EXPECT_EQ(admin.DeleteConnectedSite(loose.get_ConnectedQuadrelID()), 0);
+    EXPECT_EQ(admin.DeleteConnectedSite(sites.get_Item(0).get_ConnectedQuadrelID(), sites.get_Item(0).Values()), -1);   // the local site stays
+    EXPECT_EQ(admin.DeleteConnectedSite(loose.get_ConnectedQuadrelID(), loose.Values()), 0);
     EXPECT_EQ(admin.GetConnectedSites().get_Count(), 1);
 }
 

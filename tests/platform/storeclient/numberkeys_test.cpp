@@ -42,28 +42,10 @@ protected:
     // A connection of the administrator's own, for a transaction the test keeps open.
     QSqlDatabase Open(const QString& login)
     {
-        const QString name = QStringLiteral("numberkeys-") + login;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(m_location->host);
-        db.setPort(m_location->port);
-        db.setDatabaseName(m_location->database);
-        db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + login));
-        db.setPassword(QStringLiteral("pw-") + login);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        m_opened << name;
+        QSqlDatabase db = ConnectAs(login, QStringLiteral("numberkeys-") + login);
+        EXPECT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
         return db;
     }
-    void TearDown() override
-    {
-        for (const QString& name : m_opened) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-        RoleSqlTest::TearDown();
-    }
-
-private:
-    QStringList m_opened;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, NumberKeysTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);

@@ -23,6 +23,12 @@ namespace {
 const std::vector<int> Nobody{};
 const std::vector<int> EveryRight{-1};
 
+// The administrator's row as a console reads it, for its removal to compare with.
+QVariantList AdministratorAsRead(auto& manager, int id)
+{
+    return manager.GetAdminFacade().GetAdminUsersView().GetObjectByPrimaryKey(id).Values();
+}
+
 class RawSqlRightsTest : public RoleSqlTest {
 protected:
     void SetUp() override
@@ -267,7 +273,7 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
         ASSERT_TRUE(first.next());
         auto m = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
         try {
-            m->GetAdminFacade().DeleteAdminUser(first.value(0).toInt());
+            m->GetAdminFacade().DeleteAdminUser(first.value(0).toInt(), AdministratorAsRead(*m, first.value(0).toInt()));
             FAIL() << "the last administrator with every right was removed";
         } catch (const CMZSecurityException& e) {
             EXPECT_TRUE(e.Message().contains(QLatin1String("every right"))) << e.Message().toStdString();
@@ -418,7 +424,7 @@ TEST_P(RawSqlRightsTest, TheOwnersDeletesDoNothingForACallerWithoutTheRight)
     auto raw = RawSession();
     QSqlQuery staffer = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
     ASSERT_TRUE(staffer.next());
-    EXPECT_NO_THROW(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt()));
+    EXPECT_NO_THROW(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt(), AdministratorAsRead(*m, staffer.value(0).toInt())));
     staffer.finish();
     // A removal that did take something holds only the guard's own lock, not the locations'.
     open.clear();
@@ -436,7 +442,7 @@ TEST_P(RawSqlRightsTest, TheOwnersDeletesDoNothingForACallerWithoutTheRight)
     auto console = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
     QSqlQuery stefan = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:stefan')"));
     ASSERT_TRUE(stefan.next());
-    EXPECT_EQ(console->GetAdminFacade().DeleteAdminUser(stefan.value(0).toInt()), 0);
+    EXPECT_EQ(console->GetAdminFacade().DeleteAdminUser(stefan.value(0).toInt(), AdministratorAsRead(*console, stefan.value(0).toInt())), 0);
     stefan.finish();
     // A right taken from a profile, and a profile removed with its rights.
     const auto count = [&](const QString& sql) {
@@ -504,7 +510,7 @@ TEST_P(RawSqlRightsTest, AStoreSetUpByAnEarlierBuildGetsTheOwnersDeletesAtItsUpg
     auto m = Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members);
     QSqlQuery staffer = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
     ASSERT_TRUE(staffer.next());
-    EXPECT_EQ(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt()), 0);
+    EXPECT_EQ(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt(), AdministratorAsRead(*m, staffer.value(0).toInt())), 0);
 }
 
 TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)
@@ -706,6 +712,7 @@ TEST_P(RawSqlRightsTest, AnOpenChangeOfTheAdministratorsIsNamedToWhoeverWaitsFor
     ASSERT_TRUE(staffer.next());
     const int id = staffer.value(0).toInt();
     staffer.finish();
+    const QVariantList asRead = AdministratorAsRead(*console, id);
     const struct {
         const char* what;
         std::vector<QString> holders;
@@ -727,7 +734,7 @@ TEST_P(RawSqlRightsTest, AnOpenChangeOfTheAdministratorsIsNamedToWhoeverWaitsFor
         }
         const QRegularExpression expected(QStringLiteral(R"(^The store is busy; try again\. It is held %1\.)").arg(named.join(QStringLiteral(" and "))));
         try {
-            console->GetAdminFacade().DeleteAdminUser(id);
+            console->GetAdminFacade().DeleteAdminUser(id, asRead);
             ADD_FAILURE() << c.what << ": the removal went past it";
         } catch (const CMException& e) {
             EXPECT_TRUE(expected.match(e.Message()).hasMatch()) << c.what << ": " << e.Message().toStdString();

@@ -34,10 +34,11 @@ void RoleSqlTest::SetUp()
 
 void RoleSqlTest::TearDown()
 {
-    for (const auto& [login, name] : m_connections) {
+    for (const QString& name : m_opened) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
+    m_opened.clear();
     m_connections.clear();
     StoreTest::TearDown();
 }
@@ -86,6 +87,19 @@ RawSqlResult RoleSqlTest::Attempt(const QString& login, const QString& sql, cons
     return Exec(login, sql, binds, false);
 }
 
+QSqlDatabase RoleSqlTest::ConnectAs(const QString& login, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(m_location->host);
+    db.setPort(m_location->port);
+    db.setDatabaseName(m_location->database);
+    db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + login));
+    db.setPassword(QStringLiteral("pw-") + login);
+    db.open();
+    m_opened << name;
+    return db;
+}
+
 RawSqlResult RoleSqlTest::Exec(const QString& login, const QString& sql, const QVariantList& binds, bool keep)
 {
     static int connections = 0;
@@ -95,16 +109,9 @@ RawSqlResult RoleSqlTest::Exec(const QString& login, const QString& sql, const Q
         name = open->second;
     } else {
         name = QStringLiteral("rolesql-%1-%2").arg(login).arg(++connections);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(m_location->host);
-        db.setPort(m_location->port);
-        db.setDatabaseName(m_location->database);
-        db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + login));
-        db.setPassword(QStringLiteral("pw-") + login);
-        if (!db.open()) {
+        QSqlDatabase db = ConnectAs(login, name);
+        if (!db.isOpen()) {
             result.error = db.lastError();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
             return result;
         }
         m_connections.emplace(login, name);

@@ -4,7 +4,9 @@
 // for each test; administrators are made on first use, each with a profile of exactly its rights
 // (or by the test itself, with the password "pw-" + login).
 #include "storefixture.h"
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringList>
 #include <map>
 
 struct RawSqlResult {
@@ -40,6 +42,9 @@ protected:
     // Runs the statement as the login in a transaction of its own that is rolled back, so that each
     // attempt meets the same store.
     RawSqlResult Attempt(const QString& login, const QString& sql, const QVariantList& binds = {});
+    // A connection as the login, named `name` (one of its own, for a transaction the test keeps
+    // open), closed when the test ends; not open, with its error, when the server refused it.
+    QSqlDatabase ConnectAs(const QString& login, const QString& name);
 
 private:
     RawSqlResult Exec(const QString& login, const QString& sql, const QVariantList& binds, bool keep);
@@ -47,4 +52,5 @@ private:
     std::map<std::vector<int>, QString> m_admins;
     bool m_account = false;
     std::map<QString, QString> m_connections;   // login -> connection name
+    QStringList m_opened;                       // every connection's name
 };

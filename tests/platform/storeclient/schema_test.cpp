@@ -297,7 +297,7 @@ TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
     CMAdminFacade admin = m->GetAdminFacade();
     EXPECT_EQ(admin.AddAdminUser(L"quadrel:edge", 0), top);
     refused("admin_users", [&] { admin.AddAdminUser(L"quadrel:past", 0); });
-    EXPECT_EQ(admin.DeleteAdminUser(static_cast<int>(top)), 0);
+    EXPECT_EQ(admin.DeleteAdminUser(static_cast<int>(top), admin.GetAdminUsersView().GetObjectByPrimaryKey(static_cast<int>(top)).Values()), 0);
 
     // A user, saved with a secret and removed.
     ZUsers::CMUserEnum users = m->GetUserEnum();

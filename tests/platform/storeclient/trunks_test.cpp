@@ -4,6 +4,8 @@
 
 #include "platform/storeclient/cmadminfacade.h"
 #include "platform/storeclient/cmnumbercoverage.h"
+#include "platform/storeclient/cmpublicnumberenum.h"
+#include "platform/storeclient/cmuserdbexception.h"
 
 #include <QSqlQuery>
 
@@ -219,6 +221,24 @@ TEST_P(TrunkStoreTest, DependentAndAbandonedPublicNumbers)
     EXPECT_EQ(facade.GetAbandonedPublicNumbersByNumberRangeList(view).Items(), QList<int>{ids("sip:alice@example.net")});
     // The unchanged view abandons nothing.
     EXPECT_EQ(facade.GetAbandonedPublicNumbersByNumberRangeList(facade.GetNumberRangeAdminView1()).get_Count(), 0);
+
+    // Each comes with its row as read there, which its removal compares with: a number another
+    // connection changed since stays; one left alone goes; a removal without such a read is refused.
+    std::vector<QVariantList> read;
+    const QList<int> abandoned = facade.GetAbandonedPublicNumbersByNumberRangeList(view, &read).Items();
+    ASSERT_EQ(abandoned.size(), 1);
+    ASSERT_EQ(read.size(), 1u);
+    read.clear();
+    const QStringList dependent = facade.GetDependantPublicNumbersByPort(a, &read).Items();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].value(ZUsers::CMPublicNumberEntry::Number).toString(), QStringLiteral("+49301234120"));
+    RawSession()->Exec(QStringLiteral("UPDATE \"public_numbers\" SET \"Hide\" = 1 WHERE \"PublicNumberID\" = ?"), {dependent[0].toInt()});
+    ZUsers::CMPublicNumberEnum numbers = m->GetPublicNumberEnum();
+    EXPECT_THROW(numbers.DeletePublicNumberEntry(dependent[0].toInt(), read[0]), CMUserDbException);
+    EXPECT_THROW(numbers.DeletePublicNumberEntry(dependent[1].toInt(), QVariantList()), CMException);
+    numbers.DeletePublicNumberEntry(dependent[1].toInt(), read[1]);
+    EXPECT_GT(ids("+49301234120"), 0);
+    EXPECT_EQ(ids("sip:alice@example.net"), -1);
 }
 
 TEST_P(TrunkStoreTest, LinkAddressAnswers)
