@@ -122,7 +122,6 @@ UINT CScopePaneUserGroups::NewGroup(FolderInsertion* out)
     UINT result = 0;
     const int groupId = created ? created->GroupID : 0;
     if (m_childrenCreated && created) {
-        access->LoadGroupView();
         auto* node = new CScopePaneUserGroup(groupId, m_root, m_server, created->IsEveryoneGroup);
         FolderInsertion where;
         InsertChildSorted(node, &where);
@@ -177,8 +176,11 @@ bool CScopePaneUserGroups::StoreNewGroup(const NewGroupValues& values, GroupList
         {{IDS_GROUP_STEP_ADD, [&] { return access->AddGroup(&record, created) == 0; }},
          {IDS_GROUP_STEP_MEMBERS,
           [&] {
-              return !values.Members ||
-                     values.Members->AddMembersToStore(*created ? (*created)->GroupID : 0, *created ? (*created)->CallingType : 0) == 0;
+              const bool members =
+                  !values.Members ||
+                  values.Members->AddMembersToStore(*created ? (*created)->GroupID : 0, *created ? (*created)->CallingType : 0) == 0;
+              // The new group's node shows and holds what this write stored, read before it commits.
+              return members && (!m_childrenCreated || access->LoadGroupView());
           }}},
         IDS_GROUP_STEP_STORE, [access] { return access->GetLastErrorText(); });
     EndWaitCursor();

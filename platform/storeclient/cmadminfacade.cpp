@@ -125,7 +125,7 @@ CMAdminUserPrimaryCollection CMAdminFacade::GetAdminUsersView() const
     return CMAdminUserPrimaryCollection(CMZSqlMapper::Select(SessionOrThrow(), CMAdminUserEntry::Definition(), QString(), {}));
 }
 
-qint64 CMAdminFacade::AddAdminUser(const wchar_t* accountName, qint64 adminProfileId)
+int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
 {
     auto s = SessionOrThrow();
     const QString account = FromWide(accountName).trimmed();
@@ -139,9 +139,9 @@ qint64 CMAdminFacade::AddAdminUser(const wchar_t* accountName, qint64 adminProfi
     const QString sid = s->HasRole(CMRoleUsersChange) ? SidOf(account) : QString();
     QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?) "
                                          "RETURNING \"AdminUserID\""),
-                          {adminProfileId > 0 ? QVariant(adminProfileId) : QVariant(QMetaType::fromType<qint64>()), account,
+                          {adminProfileId > 0 ? QVariant(adminProfileId) : QVariant(QMetaType::fromType<int>()), account,
                            sid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(sid)});
-    const qint64 id = q.next() ? q.value(0).toLongLong() : -1;
+    const int id = q.next() ? q.value(0).toInt() : -1;
     q.finish();
     CMZChangeLog::AppendAdded(*s, CMAdminUserEntry::Definition(),
                               CMZChangeLog::ReadRows(s, CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {id}));

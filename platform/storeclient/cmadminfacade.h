@@ -59,7 +59,7 @@ public:
     // Administrators in AdminUserID order.
     CMAdminUserPrimaryCollection GetAdminUsersView() const;
     // Makes an account an administrator with the profile; the new AdminUserID, or negative.
-    qint64 AddAdminUser(const wchar_t* accountName, qint64 adminProfileId);
+    int AddAdminUser(const wchar_t* accountName, int adminProfileId);
     // Removes the administrator only as `asRead` holds its row (CMAdminUserEntry's fields, as the
     // console read it): one another connection changed since is kept and the removal refused,
     // naming the field; a call without such a read is refused. -1 when it is no longer stored.

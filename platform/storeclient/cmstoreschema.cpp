@@ -1924,7 +1924,7 @@ QString ComputedKeyBody(int lockClass, const QString& column, const QString& key
 // The groups' view also lists each group's members, and a view lists each location with its
 // public access prefixes (in key order, joined by the unit separator, which no typed prefix holds):
 // what a removal or an edit compares with the list's read.
-void Version31(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+void Version32(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     Run(db, QStringLiteral(R"(DROP VIEW "group_admin_view1")"));
     Run(db, GroupAdminView(dialect, true));
@@ -2299,6 +2299,7 @@ const Migration Migrations[] = {
     {29, nullptr, Version29},
     {30, nullptr, Version30},
     {31, nullptr, Version31},
+    {32, nullptr, Version32},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <functional>
@@ -702,6 +703,9 @@ TEST_P(RoutingAccessTest, ASliceEditRacingARemovalIsNeverLost)
     };
     std::vector<Round> rounds(kRounds);
     std::barrier sync(2);
+    // The edit's head start follows the outcomes, so that both orders keep happening however fast
+    // either side runs on this machine.
+    std::atomic<int> editDelayUs{1500};
     QString workerError;
     CAccessCDS::WorkerTicket ticket = access.TicketForWorker();
     std::thread theirs([&] {
@@ -713,7 +717,7 @@ TEST_P(RoutingAccessTest, ASliceEditRacingARemovalIsNeverLost)
             const bool readIt = their && their->GetRoutingRecord(round.id, isdn, &read);
             sync.arrive_and_wait();  // both have read it
             if (readIt) {
-                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                std::this_thread::sleep_for(std::chrono::microseconds(editDelayUs.load() + random() % 1000));
                 read.TimeSlices.front().StartMinOfDay = 60;
                 round.edited = their->ModifyRoutedNumber(&read) != FALSE;
             }
@@ -734,7 +738,7 @@ TEST_P(RoutingAccessTest, ASliceEditRacingARemovalIsNeverLost)
         sync.arrive_and_wait();
         BOOL removed = FALSE;
         if (readIt) {
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+            std::this_thread::sleep_for(std::chrono::microseconds(1500 + random() % 1000));
             if (fromSheet) {
                 for (RoutingRecord& n : sheet.RoutedNumbers)
                     n.Deleted = n.RoutedNumbersEntryID == round.id ? TRUE : FALSE;
@@ -758,6 +762,7 @@ TEST_P(RoutingAccessTest, ASliceEditRacingARemovalIsNeverLost)
         } else {
             EXPECT_TRUE(removed) << refusal.toStdString();
         }
+        editDelayUs = round.edited ? editDelayUs + 300 : std::max(0, editDelayUs - 300);
         store.Scalar(QStringLiteral("DELETE FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"), {round.id});
     }
     theirs.join();
