@@ -5,7 +5,6 @@
 #include "store/changelogwords.h"
 #include "store/filecategories.h"
 #include "console/util/timezonelist.h"
-#include "users/userids.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmchangelogitemnames.h"

@@ -1,7 +1,6 @@
 #include "store/changelogwords.h"
 #include "store/pagefields.h"
 
-#include "clientcfg/pages/clientpageids.h"
 #include "clientcfg/pages/logindevices.h"
 #include "console/controls/accountnames.h"
 #include "console/util/stringhelpers.h"
@@ -10,6 +9,7 @@
 #include "store/accesscds.h"
 #include "store/faxrecords.h"
 #include "store/filecategories.h"
+#include "store/storeids.h"
 #include "store/trunkrecords.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmchangelogtext.h"
@@ -24,20 +24,6 @@
 #include <cstring>
 #include <utility>
 
-// The areas' page ids each in their own namespace: areas give some names numbers of their own.
-#include "platform/win/wintypes.h"
-namespace trunkids {
-#include "trunks/trunkids.h"
-}
-namespace serverids {
-#include "server/serverids.h"
-}
-namespace faxids {
-#include "fax/faxids.h"
-}
-namespace userids {
-#include "users/userids.h"
-}
 
 using namespace ZConfigStore;
 
@@ -125,7 +111,7 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
     {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"ReservationMode", 50903}, {"StatusString", 50906},
     {"RefreshTime", 50907}, {"Email", 1243},
-    {"RedialMode", 50912}, {"RedialAttempts", 50913},
+    {"RedialAttempts", 50913},
     {"RedialInterval", 50914},
     {"SucceedConfirmationPrinterGateway", 50923},
     {"FailedNotificationPrinterGateway", 50930},
@@ -198,26 +184,30 @@ constexpr SettingLabel kSettings[] = {
 
 // Values no page's binding table shows, as the console's lists, pages and dialogs show them: a code
 // by its words, a time or a length in the page's unit; null where the console names no such value.
+// A word said as a value: without its closing full stop.
+QString Said(QString word)
+{
+    if (word.endsWith(u'.'))
+        word.chop(1);
+    return word;
+}
 QString Text(UINT id)
 {
-    // A status text said as a value: without its closing full stop.
-    QString text = LoadText(id).q();
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    // A status text said as a value.
+    return Said(LoadText(id).q());
 }
 QString SyncWords(int value)
 {
-    // The presence dialog selects nothing for none: a blank field.
-    return value == 0 ? QStringLiteral("") : value >= 1 && value <= 3 ? Text(trunkids::IDS_SYNC_1 + static_cast<UINT>(value) - 1) : QString();
+    // The presence dialog's choices, the first for type 1; it selects nothing for none: a blank field.
+    const QStringList words = CPageFields::Choices("ports", "SyncDataType");
+    return value == 0 ? QStringLiteral("") : value >= 1 && value <= words.size() ? Said(words[value - 1]) : QString();
 }
 QString TransportLines(int value)
 {
-    // The presence dialog's two boxes, each on its line as the dialog shows it.
-    const std::pair<int, int> boxes[] = {{4, trunkids::IDC_PRESENCE_TRANSPORT_2}, {8, trunkids::IDC_PRESENCE_TRANSPORT_3}};
+    // The presence dialog's boxes, one for each bit, each on its line as the dialog shows it.
     QStringList lines;
-    for (const auto& [bit, box] : boxes) {
-        const QString label = CPageFields::FormLabel(trunkids::IDD_PRESENCE, box);
+    for (const int bit : CPageFields::Values("ports", "TransportDataType")) {
+        const QString label = CPageFields::ValueText("ports", "TransportDataType", bit);
         if (label.isEmpty())
             return QString();
         lines << label + ((value & bit) ? QStringLiteral(": yes") : QStringLiteral(": no"));
@@ -227,7 +217,7 @@ QString TransportLines(int value)
 QString PhoneControllerState(int value)
 {
     // As the phone controller's page says whether a search runs.
-    return value == 0 ? Text(serverids::IDS_PHONECTRL_IDLE) : value == 1 ? Text(serverids::IDS_PHONECTRL_RUNNING) : QString();
+    return value == 0 ? Text(IDS_PHONECTRL_IDLE) : value == 1 ? Text(IDS_PHONECTRL_RUNNING) : QString();
 }
 QString FaxChannelState(int value)
 {
@@ -256,18 +246,16 @@ QString Centimetres(int hundredths)
 QString FaxSender(int number)
 {
     // The sender page's first choice is the user's own number; another is the number itself.
-    return number == 0 ? LoadText(userids::IDS_FAXCLIENT_OWN_NUMBER).q() : number > 0 ? QString::number(number) : QString();
+    return number == 0 ? CPageFields::Choices("fax_client_settings", "InternalNumber").value(0) : number > 0 ? QString::number(number) : QString();
 }
 QString FaxPriority(int value)
 {
     // The send options' two buttons, normal (1) and high (2).
-    return value == 1 || value == 2
-               ? CPageFields::FormChoice(userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_PRIORITY, value - 1)
-               : QString();
+    return CPageFields::ValueText("fax_client_settings", "Priority", value);
 }
 QString FaxPriorityLabel()
 {
-    return CPageFields::FormGroupLabel(userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_PRIORITY);
+    return CPageFields::ValuesLabel("fax_client_settings", "Priority");
 }
 QString FontPoints(int tenths)
 {
@@ -296,45 +284,38 @@ QString FileSize(int bytes)
 }
 QString ReservationChoice(int value)
 {
-    // The channel's numbers page: one of two buttons, the first for the reserved numbers.
-    return CPageFields::FormLabel(faxids::IDD_FAX_CHANNEL_NUMBERS,
-                                  value != 0 ? faxids::IDC_FAX_CHANNEL_RESERVED_CHOICE : faxids::IDC_FAX_CHANNEL_DEFAULT_CHOICE);
+    // The channel's numbers page: one of two buttons, one for the reserved numbers (any value but 0).
+    return CPageFields::ValueText("fax_channels", "ReservationMode", value != 0 ? 1 : 0);
 }
 QString ReservationLabel()
 {
-    return CPageFields::FormGroupLabel(faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED_CHOICE);
+    return CPageFields::ValuesLabel("fax_channels", "ReservationMode");
 }
 QString FaxForwardingType(int value)
 {
     // The fax forwardings dialog: the fax client's box, the e-mail addresses' list, the printers' list.
-    constexpr UINT form = userids::IDD_CONFIGURE_FAX_FWD;
-    return value == 0   ? CPageFields::FormLabel(form, userids::IDC_FAXFWD_CLIENT)
-           : value == 1 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_MAILS)
-           : value == 2 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_PRINTERS)
-                        : QString();
+    return CPageFields::ValueText("fax_forwardings", "Type", value);
 }
 QString FaxAttachment(int value)
 {
     // The reporting page's choice, whose first item is format 1.
-    return value >= 1 ? CPageFields::FormChoice(faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_FORMAT, value - 1) : QString();
+    const CPageFields::Field page = CPageFields::Of("fax_server_config", "TxConfAllToEmailAttachmentFormat");
+    return value >= 1 ? CPageFields::FormChoice(page.form, page.control, value - 1) : QString();
 }
 QString NumberRangeKind(int value)
 {
     // A trunk's range of telephone numbers or of SIP addresses, by the page that lists it.
-    return value == 0   ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_RANGES)
-           : value == 1 ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_URIS, trunkids::IDC_TRUNK_URIS)
-                        : QString();
+    return CPageFields::ValueText("port_number_ranges", "NumberType", value);
 }
 QString SipAuthentication(int value)
 {
     // A user's or a trunk's mode as their SIP pages list it: none, authentication, the server's setting.
-    const UINT words[] = {trunkids::IDS_AUTH_NONE, trunkids::IDS_AUTH_ON, trunkids::IDS_AUTH_SERVER};
-    return value >= 0 && value < 3 ? LoadText(words[value]).q() : QString();
+    return value >= 0 ? CPageFields::Choices("users", "SIPAuthMode").value(value) : QString();
 }
 QString ServerSipAuthentication(int value)
 {
     // The server's page shows any mode but none as authentication.
-    return LoadText(value == 0 ? trunkids::IDS_AUTH_NONE : trunkids::IDS_AUTH_ON).q();
+    return CPageFields::Choices("users", "SIPAuthMode").value(value == 0 ? 0 : 1);
 }
 QString TrunkGroupType(int value)
 {
@@ -349,7 +330,7 @@ QString LoginDeviceKinds(int mask)
     for (int i = 0; i < LoginDevices::kKinds; ++i) {
         known |= LoginDevices::kBits[i];
         if (mask & LoginDevices::kBits[i])
-            kinds << LoadText(IDS_LOGIN_KIND_FIRST + static_cast<UINT>(i)).q();
+            kinds << LoadText(LoginDevices::kKindTextFirst + static_cast<UINT>(i)).q();
     }
     return mask < 0 || (mask & ~known) ? QString() : kinds.isEmpty() ? QStringLiteral("") : kinds.join(QStringLiteral(", "));
 }
@@ -357,7 +338,7 @@ QString UserLoginDevices(int mask)
 {
     // The user's page: the server's setting, else the user's own kinds.
     if (mask >= 0 && (mask & LoginDevices::kUseServer))
-        return CPageFields::FormLabel(userids::IDD_LOGIN_DEVICE, IDC_LOGIN_USE_SERVER);
+        return CPageFields::ValueText("users", "LoginDeviceType", LoginDevices::kUseServer);
     return LoginDeviceKinds(mask);
 }
 QString SiteConnection(int value)
@@ -372,13 +353,11 @@ QString SiteConnectionLabel()
 struct CodeField {
     const char* table;
     const char* column;
+    // Null: the value is the index of the choice of the control that shows the field, of a page
+    // that fills it itself, without a binding table.
     QString (*words)(int value);
     bool lines = false;  // the words are the field's lines whole
     QString (*label)() = nullptr;  // the label the page gives the choice, where the log's own would not do
-    // Where no words are given: the value is the index of the choice of this control of a page
-    // that fills it itself, without a binding table.
-    UINT form = 0;
-    int control = 0;
 };
 constexpr CodeField kCodeFields[] = {
     {"ports", "SyncDataType", &SyncWords},
@@ -396,20 +375,14 @@ constexpr CodeField kCodeFields[] = {
     {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
     {"fax_forwardings", "Type", &FaxForwardingType},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
-    // The fax client's pages: a choice's index is the stored value.
-    {"fax_client_settings", "RedialMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_REDIAL_MODE},
-    {"fax_client_settings", "SucceedConfirmationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_OK_MAIL_MODE},
-    {"fax_client_settings", "SucceedConfirmationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_OK_MAIL_FORMAT},
-    {"fax_client_settings", "SucceedConfirmationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_OK_PRINTER_MODE},
-    {"fax_client_settings", "FailedNotificationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_FAIL_MAIL_MODE},
-    {"fax_client_settings", "FailedNotificationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_FAIL_MAIL_FORMAT},
-    {"fax_client_settings", "FailedNotificationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_FAIL_PRINTER_MODE},
+    // The fax client's reporting page: a choice's index is the stored value, read from the control
+    // that shows it.
+    {"fax_client_settings", "SucceedConfirmationToEmailMode", nullptr},
+    {"fax_client_settings", "SucceedConfirmationToEmailAttachmentFormat", nullptr},
+    {"fax_client_settings", "SucceedConfirmationToPrinterMode", nullptr},
+    {"fax_client_settings", "FailedNotificationToEmailMode", nullptr},
+    {"fax_client_settings", "FailedNotificationToEmailAttachmentFormat", nullptr},
+    {"fax_client_settings", "FailedNotificationToPrinterMode", nullptr},
     {"fax_client_settings", "RefreshTime", &Seconds},
     {"fax_client_settings", "InternalNumber", &FaxSender},
     {"fax_client_settings", "Priority", &FaxPriority, false, &FaxPriorityLabel},
@@ -420,7 +393,8 @@ constexpr CodeField kCodeFields[] = {
     {"fax_client_settings", "TextMarginRight", &Centimetres},
     {"fax_client_settings", "TextMarginBottom", &Centimetres},
     // A provider profile's type as the trunk lists name a trunk group's.
-    {"provider_profiles", "PortBundleType", &TrunkGroupType},    {"users", "LoginDeviceType", &UserLoginDevices},
+    {"provider_profiles", "PortBundleType", &TrunkGroupType},
+    {"users", "LoginDeviceType", &UserLoginDevices},
     {"global_config", "LoginDeviceType", &LoginDeviceKinds},
     {"connected_sites", "LinkType", &SiteConnection, false, &SiteConnectionLabel},
 };
@@ -433,15 +407,16 @@ QString SipPortWhenNone()
 QString ControllerWhenNone()
 {
     // The controller page shows its first controller.
-    return QString::number(trunkids::kControllerMin);
+    return QString::number(TrunkRecord::kControllerMin);
 }
 QString NoProfile()
 {
-    return LoadText(userids::IDS_RIGHTS_NO_PROFILE).q();
+    // The pages' first item.
+    return CPageFields::Choices("users", "FeatureProfileID").value(0);
 }
 QString NoPrefix()
 {
-    return LoadText(trunkids::IDS_NO_PREFIX).q();
+    return LoadText(IDS_NO_PREFIX).q();
 }
 QString ZeroWhenNone()
 {
@@ -637,10 +612,6 @@ CChangeLogWords::CChangeLogWords()
             if (code) {
                 field.code = code->words;
                 field.codeLines = code->lines;
-                if (code->form) {
-                    field.page.form = code->form;
-                    field.page.control = code->control;
-                }
             }
             for (const NoneShown& n : kNoneShown)
                 if (std::strcmp(def->table, n.table) == 0 && std::strcmp(f.name, n.column) == 0) {

@@ -4,6 +4,10 @@
 // box's text, with the unit the form puts beside the control), so what names a field in the change
 // log is what names it on its page. Its value reads as the page shows it: whole seconds of a time
 // kept in milliseconds, the choice's words for a code, a check box in the page's sense.
+// Each form says which stored field a control shows and how its value reads, in the control's
+// dynamic properties (resources/README.md); the fields are found by reading the forms of the
+// resource library, once. Fields no form shows (a list's column, a window of no form) are listed
+// here.
 #include "platform/win/wintypes.h"
 
 #include <QString>
@@ -48,6 +52,13 @@ public:
     static QStringList Choices(const char* table, const char* column);
     // The stored fields the pages show, for each the table and column as the store names them.
     static std::vector<std::pair<const char*, const char*>> ShownFields();
+    // Of a field that several controls show together, each standing for one of its values (a radio
+    // button, a box for a bit, a list of one kind of row): the text that names value `value` (a
+    // box's or button's own text, else the label of the group it stands in; empty: none), the
+    // values in the forms' order, and the label that names them together.
+    static QString ValueText(const char* table, const char* column, int value);
+    static std::vector<int> Values(const char* table, const char* column);
+    static QString ValuesLabel(const char* table, const char* column);
 
     // The text a form shows for its control: a check box's or button's own text, else the label
     // that names it (its buddy, else the one before it on its row), with a unit shown after the

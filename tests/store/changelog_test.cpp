@@ -42,6 +42,8 @@ namespace trunkids {
 #include <algorithm>
 #include <functional>
 #include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -672,6 +674,78 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
                 unshown = unshown || CPageFields::Of(def->table, name).label.isEmpty();
             }
         EXPECT_TRUE(!somewhere || unshown) << name << ": the log labels a field its pages show";
+    }
+}
+
+// Every control a form ties to a stored field (its storeField) names a column of the store's tables,
+// once over all forms, in words CPageFields reads: a renamed column, a typo or a reading it does
+// not know fails here, not as a log line without its page's label.
+TEST(ChangeLogWords, EveryFieldAFormNamesIsAColumnOfTheStore)
+{
+    UseConsoleWords();
+    const CResourceLibrary* library = CResourceLibrary::Current();
+    ASSERT_TRUE(library);
+    struct Named {
+        UINT form;
+        int control = 0;
+        QString field, shown, words;
+        bool part = false;
+        int value = 0;
+    };
+    std::vector<Named> named;
+    for (const UINT form : library->FormIds()) {
+        // Read here apart from CPageFields: each widget's dynamic properties.
+        QXmlStreamReader xml(library->FormData(form));
+        std::vector<Named> open;
+        QString property;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.name() == u"widget") {
+                open.push_back({form});
+            } else if (token == QXmlStreamReader::StartElement && xml.name() == u"property") {
+                property = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (token == QXmlStreamReader::StartElement && !open.empty() && (xml.name() == u"string" || xml.name() == u"number")) {
+                const QString text = xml.readElementText();
+                Named& w = open.back();
+                if (property == u"controlId") w.control = text.toInt();
+                if (property == u"storeField") w.field = text;
+                if (property == u"storeShown") w.shown = text;
+                if (property == u"storeWords") w.words = text;
+                if (property == u"storeValue") w.part = true, w.value = text.toInt();
+            } else if (token == QXmlStreamReader::EndElement && xml.name() == u"widget") {
+                if (!open.back().field.isEmpty()) named.push_back(open.back());
+                open.pop_back();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << form << ": " << xml.errorString().toStdString();
+    }
+    ASSERT_FALSE(named.empty()) << "no form names a stored field";
+    QSet<QString> once;
+    for (const Named& n : named) {
+        const std::string where = std::to_string(n.form) + "/" + std::to_string(n.control) + " " + n.field.toStdString();
+        EXPECT_NE(n.control, 0) << where << ": a control without its id";
+        const QStringList parts = n.field.split(u'.');
+        ASSERT_EQ(parts.size(), 2) << where << ": not table.Column";
+        const CMZTableDef* def = CMZTableCatalog::Definition(parts[0]);
+        ASSERT_TRUE(def) << where << ": no such table";
+        // The store's name exactly: the log finds a field by it as it stands.
+        const int field = def->FieldIndex(parts[1]);
+        EXPECT_TRUE(field >= 0 && parts[1] == QLatin1String(def->fields[static_cast<size_t>(field)].name)) << where << ": no such column";
+        const QByteArray table = parts[0].toLatin1(), column = parts[1].toLatin1();
+        for (const QStringView id : QStringView(n.words).split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(library->HasString(id.toUInt())) << where << ": no string " << id.toString().toStdString();
+        if (n.part) {
+            EXPECT_FALSE(CPageFields::ValueText(table, column, n.value).isEmpty()) << where << ": its value " << n.value << " reads as nothing";
+            continue;
+        }
+        EXPECT_FALSE(once.contains(n.field)) << where << ": shown by a second control";
+        once.insert(n.field);
+        // The field as the log reads it: from this control, under a label, in the reading named.
+        const CPageFields::Field page = CPageFields::Of(table, column);
+        EXPECT_EQ(page.form, n.form) << where;
+        EXPECT_EQ(page.control, n.control) << where;
+        EXPECT_FALSE(page.label.isEmpty()) << where << ": no label";
+        EXPECT_EQ(page.shown != CPageFields::Shown::AsStored, !n.shown.isEmpty()) << where << ": reads \"" << n.shown.toStdString() << "\"";
     }
 }
 
