@@ -431,8 +431,9 @@ std::shared_ptr<const Index> TheIndex()
 {
     FormCache& cache = Cache();
     QMutexLocker locked(&cache.lock);
+    static const auto none = std::make_shared<const Index>();
     if (!Current(cache))
-        return std::make_shared<Index>();
+        return none;
     if (!cache.index)
         cache.index = ReadIndex(cache);
     return cache.index;
