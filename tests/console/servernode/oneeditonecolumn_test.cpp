@@ -591,7 +591,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
         {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
         {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
-        {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
         {"IDC_NAMEKEY_COUNT", key}, {"IDC_NAMEKEY_NUMBER", key}, {"IDC_NAMEKEY_TITLE", key}, {"IDC_NAMEKEY_DELETE_BEFORE", key},
         {"IDC_NAMEKEY_DIAL_AT_ONCE", key}, {"IDC_NAMEKEY_DIRECT_CALL", key}, {"IDC_LINEKEY_COUNT", key}, {"IDC_LINEKEY_NUMBER_EDIT", key},
         {"IDC_LINEKEY_FILTER", key}, {"IDC_LINEKEY_TITLE", key}, {"IDC_LINEKEY_OPTION1", key}, {"IDC_LINEKEY_TIMEOUT_ON", key},
