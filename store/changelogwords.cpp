@@ -130,8 +130,7 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"SucceedConfirmationPrinterGateway", 50923},
     {"FailedNotificationPrinterGateway", 50930},
     {"TextFontFace", 50931}, {"TextFontSize", 50932}, {"TextFontWeight", 50933}, {"TextFontItalic", 50934},
-    {"TextFontUnderline", 50935}, {"TextMarginLeft", 50936}, {"TextMarginTop", 50937},
-    {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"OwnerID", 50947},
+    {"TextFontUnderline", 50935}, {"OwnerID", 50947},
     {"TargetID", 1399}, {"SID", 50948}, {"ItemID", 1271}, {"Role", 50963},
 };
 

@@ -235,6 +235,10 @@ constexpr PageField kPagesOwnFields[] = {
     {"fax_client_settings", "ActionFailedSound", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_FAILED_SOUND, S::Check},
     {"fax_client_settings", "ArchiveEnabled", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_ARCHIVE, S::Check},
     {"fax_client_settings", "ArchiveInterval", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_ARCHIVE_DAYS, S::AsStored},
+    {"fax_client_settings", "TextMarginLeft", IDD_FAX_CLIENT_TEXT, IDC_FAXCLIENT_MARGIN_LEFT, S::AsStored},
+    {"fax_client_settings", "TextMarginTop", IDD_FAX_CLIENT_TEXT, IDC_FAXCLIENT_MARGIN_TOP, S::AsStored},
+    {"fax_client_settings", "TextMarginRight", IDD_FAX_CLIENT_TEXT, IDC_FAXCLIENT_MARGIN_RIGHT, S::AsStored},
+    {"fax_client_settings", "TextMarginBottom", IDD_FAX_CLIENT_TEXT, IDC_FAXCLIENT_MARGIN_BOTTOM, S::AsStored},
     Window("DefaultFwd", S::Check),
     Window("DefaultFwdNum", S::ForwardTarget),
     Window("FwdOnBusy", S::Check),
@@ -250,6 +254,15 @@ constexpr std::pair<const char*, const char*> kTickedWhenNone[] = {
     {"fax_server_config", "TxConfAllowKeepInSentFaxesFolder"},
     {"fax_server_config", "TxConfAllowKeepInErrorFaxesFolder"},
     {"fax_server_config", "TxConfAllowAttachEntireFax"},
+};
+
+// Fields a page labels by a word that says little alone ("Left"), under a heading of their own
+// line that names them ("Margins (cm)"): the heading goes before the word.
+constexpr std::pair<const char*, const char*> kUnderHeading[] = {
+    {"fax_client_settings", "TextMarginLeft"},
+    {"fax_client_settings", "TextMarginTop"},
+    {"fax_client_settings", "TextMarginRight"},
+    {"fax_client_settings", "TextMarginBottom"},
 };
 
 // Every field a page or window shows, of both tables.
@@ -458,6 +471,27 @@ QString GroupLabelOf(const Node& form, const Node& first)
     return top ? Plain(top->title) : QString();
 }
 
+// The heading a control's row stands under: the nearest row above it in its grid that holds a
+// label alone; empty: none.
+QString HeadingOf(const Node& control)
+{
+    const Node* item = control.parent;
+    while (item && !(item->element == u"item" && item->row >= 0))
+        item = item->parent;
+    if (!item || !item->parent)
+        return QString();
+    for (int row = item->row - 1; row >= 0; --row) {
+        std::vector<const Node*> cells;
+        for (const auto& other : item->parent->children)
+            if (other->row == row)
+                cells.push_back(other.get());
+        if (cells.size() == 1)
+            if (const Node* label = LabelIn(*cells.front()))
+                return Plain(label->text);
+    }
+    return QString();
+}
+
 // Choice `index` of a control as its page shows it: a combo box's item, or the radio button of the
 // group that starts with the control (the buttons of its parent from its id on, by their ids).
 QString ChoiceOf(const Node& form, const Node& control, int index)
@@ -485,7 +519,7 @@ QString ChoiceOf(const Node& form, const Node& control, int index)
 
 namespace {
 
-constexpr int kLabel = -1, kGroupLabel = -2, kTitle = -3;
+constexpr int kLabel = -1, kGroupLabel = -2, kTitle = -3, kHeading = -4;
 
 // A form's text of one control (its label, or its choice `index` when one is asked for), each read
 // once while the resource library stays loaded: forms do not change meanwhile.
@@ -515,7 +549,10 @@ QString FormText(UINT form, int control, int index)
         const Node* top = root->children.empty() ? nullptr : root->children.front().get();
         text = top ? Plain(top->title) : QString();
     } else if (const Node* c = Find(*root, [control](const Node& n) { return n.element == u"widget" && n.controlId == control; }))
-        text = index == kLabel ? LabelOf(*root, *c) : index == kGroupLabel ? GroupLabelOf(*root, *c) : ChoiceOf(*root, *c, index);
+        text = index == kLabel        ? LabelOf(*root, *c)
+               : index == kGroupLabel ? GroupLabelOf(*root, *c)
+               : index == kHeading    ? HeadingOf(*c)
+                                      : ChoiceOf(*root, *c, index);
     // A label starts a line of the change log ("Goes to this number: 0").
     if (index < 0 && !text.isEmpty())
         text[0] = text[0].toUpper();
@@ -545,6 +582,12 @@ QString CPageFields::FormTitle(UINT form)
     return FormText(form, 0, kTitle);
 }
 
+QString CPageFields::FormHeadedLabel(UINT form, int control)
+{
+    const QString label = FormLabel(form, control), heading = FormText(form, control, kHeading);
+    return heading.isEmpty() || label.isEmpty() ? label : heading + QStringLiteral(", ") + label;
+}
+
 std::vector<std::pair<const char*, const char*>> CPageFields::ShownFields()
 {
     std::vector<std::pair<const char*, const char*>> out;
@@ -564,7 +607,12 @@ QString PageLabel(const PageField& f)
     // A radio button's own text is its choice: the group's label names the field.
     const bool radio = f.shown == CPageFields::Shown::Choice &&
                        CPageFields::FormChoice(f.form, f.control, 0).compare(CPageFields::FormLabel(f.form, f.control), Qt::CaseInsensitive) == 0;
-    QString label = radio ? CPageFields::FormGroupLabel(f.form, f.control) : CPageFields::FormLabel(f.form, f.control);
+    const bool headed = std::any_of(std::begin(kUnderHeading), std::end(kUnderHeading), [&](const auto& h) {
+        return std::strcmp(h.first, f.table) == 0 && std::strcmp(h.second, f.column) == 0;
+    });
+    QString label = radio    ? CPageFields::FormGroupLabel(f.form, f.control)
+                    : headed ? CPageFields::FormHeadedLabel(f.form, f.control)
+                             : CPageFields::FormLabel(f.form, f.control);
     // A period in hours and minutes names its units with its value.
     if (f.shown == CPageFields::Shown::HoursOfSeconds && label.endsWith(u')') && label.contains(QLatin1String(" (")))
         label.truncate(label.lastIndexOf(QLatin1String(" (")));

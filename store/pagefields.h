@@ -59,6 +59,9 @@ public:
     // The text of choice `index` of a control: a combo box's item, or the radio button of the
     // group that starts with the control (the group's buttons by their ids); empty: none.
     static QString FormChoice(UINT form, int control, int index);
+    // A control's label with the heading its line stands under, on a line of its own above it
+    // ("Margins (cm), Left"); the label alone where none stands above it.
+    static QString FormHeadedLabel(UINT form, int control);
     // A form's title: its page's tab text or its dialog's caption, without "&".
     static QString FormTitle(UINT form);
 };

@@ -48,6 +48,8 @@
 #include <QPushButton>
 #include <QListView>
 #include <QListWidget>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTabBar>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -572,7 +574,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
     static const char* const limit = "the box and the number are one column: the log reads the number";
     static const char* const source = "the box and its value are one column: the log reads the value";
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
-    static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
         {"analogue trunk/Lines", "the lines are kept as the controller's number"},
         {"feature profile/DisplayName", "the profile's two names"},
@@ -589,8 +590,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
         {"user/AutoLoginPhone", "the hardware address control shows its last part"},
         {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
-        {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
-        {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
         {"IDC_NAMEKEY_COUNT", key}, {"IDC_NAMEKEY_NUMBER", key}, {"IDC_NAMEKEY_TITLE", key}, {"IDC_NAMEKEY_DELETE_BEFORE", key},
         {"IDC_NAMEKEY_DIAL_AT_ONCE", key}, {"IDC_NAMEKEY_DIRECT_CALL", key}, {"IDC_LINEKEY_COUNT", key}, {"IDC_LINEKEY_NUMBER_EDIT", key},
         {"IDC_LINEKEY_FILTER", key}, {"IDC_LINEKEY_TITLE", key}, {"IDC_LINEKEY_OPTION1", key}, {"IDC_LINEKEY_TIMEOUT_ON", key},
@@ -639,8 +638,48 @@ std::optional<QString> ShownValue(QWidget* w)
     return std::nullopt;
 }
 
+// The grid and row a widget stands in; null: none.
+QGridLayout* GridOf(QWidget* w, int* row)
+{
+    if (QWidget* parent = w->parentWidget())
+        for (QGridLayout* grid : parent->findChildren<QGridLayout*>())
+            if (const int at = grid->indexOf(w); at >= 0) {
+                int column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(at, row, &column, &rowSpan, &columnSpan);
+                return grid;
+            }
+    return nullptr;
+}
+
+// The heading a control named by a plain label on its row stands under, as the page shows it: a
+// bold label alone on a row above (the margins' "Margins (cm)" over "Left"); empty: none.
+QString HeadingAbove(QWidget* w)
+{
+    int row = 0;
+    QGridLayout* grid = GridOf(w, &row);
+    if (!grid) return QString();
+    bool named = false;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (QLayoutItem* cell = grid->itemAtPosition(row, c); cell && qobject_cast<QLabel*>(cell->widget()) && cell->widget() != w)
+            named = named || !qobject_cast<QLabel*>(cell->widget())->text().isEmpty();
+    if (!named) return QString();
+    for (int r = row - 1; r >= 0; --r) {
+        QLabel* alone = nullptr;
+        int cells = 0;
+        for (int at = 0; at < grid->count(); ++at) {
+            int itemRow = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(at, &itemRow, &column, &rowSpan, &columnSpan);
+            if (itemRow != r) continue;
+            ++cells;
+            alone = qobject_cast<QLabel*>(grid->itemAt(at)->widget());
+        }
+        if (cells == 1 && alone && alone->font().bold()) return ShownText(alone->text()).remove(QRegularExpression(QStringLiteral(":$")));
+    }
+    return QString();
+}
+
 // The label the page gives the control, read from its form: a group of radio buttons by what
-// names the group.
+// names the group, a control under a heading with the heading.
 QString ShownLabel(UINT form, QWidget* w)
 {
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
@@ -649,7 +688,9 @@ QString ShownLabel(UINT form, QWidget* w)
             if (const int id = qmfc::ControlId(r); id > 0 && id < first) first = id;
         return CPageFields::FormGroupLabel(form, first);
     }
-    return CPageFields::FormLabel(form, qmfc::ControlId(w));
+    const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+    const QString heading = label.isEmpty() ? QString() : HeadingAbove(w);
+    return heading.isEmpty() ? label : heading + QStringLiteral(", ") + label;
 }
 
 // A change-log entry written by one row.
