@@ -476,7 +476,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
         {"Fax Server Config: 1", "TxConfAllToEmailAttachmentFormat: 3", "Attach: TIFF and PDF"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
-        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nLeft margin (cm): 2"},
+        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nMargins (cm), Left: 2"},
         {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: yes\nAuthentication: Server setting"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
@@ -515,7 +515,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Forwarding: Anna Berger, 1", "Type: 1\nData: PDF", "Type: E-mail addresses\nData: PDF"},
         {"Fax Forwarding: Anna Berger, 2", "Type: 0", "Type: Forward faxes to the user's fax client"},
         // The fax client's pages show seconds and centimetres; the store keeps milliseconds and hundredths.
-        {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nLeft margin (cm): 1.5"},
+        {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nMargins (cm), Left: 1.5"},
         {"Fax Client Local Config: Anna Berger", "RedialMode: 1\nFailedNotificationToEmailMode: 2\nFailedNotificationToEmailAttachmentFormat: 1",
          "Send again: When busy\nNotify by e-mail: With the whole fax\nNotify by e-mail: PDF"},
         {"Fax Client Local Config: Anna Berger", "SucceedConfirmationToPrinterMode: 0\nRedialMode: 7", "Confirm on a printer: Report only\nSend again: 7"},
