@@ -1,5 +1,6 @@
 #include "store/pagefields.h"
 
+#include "clientcfg/clientcfg_ids.h"
 #include "clientcfg/pages/clientpageids.h"
 #include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
@@ -254,6 +255,47 @@ constexpr std::pair<const char*, const char*> kTickedWhenNone[] = {
     {"fax_server_config", "TxConfAllowKeepInSentFaxesFolder"},
     {"fax_server_config", "TxConfAllowKeepInErrorFaxesFolder"},
     {"fax_server_config", "TxConfAllowAttachEntireFax"},
+};
+
+// Items of the user's client configuration the pages show, by the item's tag: the item itself
+// (no field), a list's count ("Count") or a field of each key of the list.
+struct ClientItemField {
+    int tag;
+    const char* field;
+    UINT form;
+    int control;
+    CPageFields::Shown shown;
+};
+constexpr ClientItemField kClientItemFields[] = {
+    {22, nullptr, IDD_SKIN, IDC_SKIN_ALLOW_OWN, S::Check},
+    {23, nullptr, IDD_SKIN, IDC_SKIN_ALLOW_CHOICE, S::Check},
+    {54, nullptr, IDD_CALLER_LIST, IDC_CALLER_LIST_ITEM54, S::Check},
+    {55, nullptr, IDD_CALLER_LIST, IDC_CALLER_LIST_SECONDS, S::AsStored},
+    {56, nullptr, IDD_RECORD_CALLS, IDC_RECORD_ALLOWED, S::Check},
+    // The folder's switch: no folder is the client's default one.
+    {60, nullptr, IDD_RECORD_CALLS, IDC_RECORD_FOLDER_DEFAULT, S::Choice},
+    {74, nullptr, IDD_CALLER_LIST, IDC_CALLER_LIST_MODE_FIRST, S::Choice},
+    {81, nullptr, IDD_RINGING, IDC_RINGING_ITEM81, S::Choice},
+    {ClientCfg::kTagNameKeys, "Count", IDD_NAME_KEYS, IDC_NAMEKEY_COUNT, S::AsStored},
+    {ClientCfg::kTagNameKeys, "DialNumber", IDD_NAME_KEYS, IDC_NAMEKEY_NUMBER, S::AsStored},
+    {ClientCfg::kTagNameKeys, "Title", IDD_NAME_KEYS, IDC_NAMEKEY_TITLE, S::AsStored},
+    {ClientCfg::kTagNameKeys, "DeleteBeforeDial", IDD_NAME_KEYS, IDC_NAMEKEY_DELETE_BEFORE, S::Check},
+    {ClientCfg::kTagNameKeys, "DialImmediately", IDD_NAME_KEYS, IDC_NAMEKEY_DIAL_AT_ONCE, S::Check},
+    {ClientCfg::kTagNameKeys, "DirectCall", IDD_NAME_KEYS, IDC_NAMEKEY_DIRECT_CALL, S::Check},
+    {ClientCfg::kTagNameKeys, "UserBitmap", IDD_NAME_KEYS, IDC_NAMEKEY_IMAGES, S::AsStored},
+    {ClientCfg::kTagLineKeys, "Count", IDD_LINE_KEYS, IDC_LINEKEY_COUNT, S::AsStored},
+    {ClientCfg::kTagLineKeys, "Number", IDD_LINE_KEYS, IDC_LINEKEY_NUMBER_EDIT, S::AsStored},
+    {ClientCfg::kTagLineKeys, "CallFilter", IDD_LINE_KEYS, IDC_LINEKEY_FILTER, S::AsStored},
+    {ClientCfg::kTagLineKeys, "Title", IDD_LINE_KEYS, IDC_LINEKEY_TITLE, S::AsStored},
+    {ClientCfg::kTagLineKeys, "Option1", IDD_LINE_KEYS, IDC_LINEKEY_OPTION1, S::Check},
+    {ClientCfg::kTagLineKeys, "TimeoutEnabled", IDD_LINE_KEYS, IDC_LINEKEY_TIMEOUT_ON, S::Check},
+    {ClientCfg::kTagLineKeys, "Timeout", IDD_LINE_KEYS, IDC_LINEKEY_TIMEOUT, S::AsStored},
+    {ClientCfg::kTagLineKeys, "Option2", IDD_LINE_KEYS, IDC_LINEKEY_EXCLUSIVE, S::Check},
+    {ClientCfg::kTagUrlKeys, "Count", IDD_URL_KEYS, IDC_URLKEY_COUNT, S::AsStored},
+    {ClientCfg::kTagUrlKeys, "CommandLine", IDD_URL_KEYS, IDC_URLKEY_COMMAND, S::AsStored},
+    {ClientCfg::kTagUrlKeys, "CurrentDirectory", IDD_URL_KEYS, IDC_URLKEY_FOLDER, S::AsStored},
+    {ClientCfg::kTagUrlKeys, "Title", IDD_URL_KEYS, IDC_URLKEY_TITLE, S::AsStored},
+    {ClientCfg::kTagUrlKeys, "UserBitmap", IDD_URL_KEYS, IDC_URLKEY_IMAGES, S::AsStored},
 };
 
 // Fields a page labels by a word that says little alone ("Left"), under a heading of their own
@@ -645,6 +687,24 @@ CPageFields::Field CPageFields::Of(const char* table, const char* column)
         return std::strcmp(t.first, table) == 0 && std::strcmp(t.second, column) == 0;
     });
     return {label, f.shown, f.form, f.control, f.shown == Shown::Choice ? Choices(table, column) : QStringList(), ticked, f.step};
+}
+
+CPageFields::Field CPageFields::OfClientItem(int tag, QStringView field)
+{
+    for (const ClientItemField& c : kClientItemFields) {
+        if (c.tag != tag || (c.field ? field != QLatin1String(c.field) : !field.isEmpty()))
+            continue;
+        const PageField f{"user_client_config", "Data", c.form, c.control, c.shown};
+        QStringList words;
+        for (int i = 0; c.shown == Shown::Choice; ++i) {
+            const QString word = FormChoice(c.form, c.control, i);
+            if (word.isEmpty())
+                break;
+            words << word;
+        }
+        return {PageLabel(f), c.shown, c.form, c.control, words};
+    }
+    return {};
 }
 
 QStringList CPageFields::Choices(const char* table, const char* column)

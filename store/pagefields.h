@@ -43,6 +43,9 @@ public:
     // The value as the page shows it (empty where the page shows a blank field); null when it is
     // not a value that page would show.
     static QString Value(const Field& field, QStringView stored);
+    // The page's field of an item of the user's client configuration, by its tag: the item itself
+    // (no field), a list's "Count", or a field of each key of the list by its name ("Title").
+    static Field OfClientItem(int tag, QStringView field = {});
     // The words a page offers for a field's choices, by index: what its control lists and what the
     // log reads the field's code as.
     static QStringList Choices(const char* table, const char* column);

@@ -155,6 +155,10 @@ constexpr UINT IDS_LINE_KEY_ENTRY = 40201;
 constexpr UINT IDS_FILTER_ALL_CALLS = 40205;
 constexpr UINT IDS_FILTER_OWN_EXTENSIONS = 40211;
 constexpr UINT IDS_FILTER_GROUP_CALLS = 40235;
+// A line key's stored filter for the choices of no number: calls to the user's own extensions,
+// group calls; no filter is every call.
+constexpr const wchar_t* kLineKeyFilterOwnExtensions = L"ownextensions";
+constexpr const wchar_t* kLineKeyFilterGroupCalls = L"groupcalls";
 constexpr UINT IDS_SUBSTITUTED_SUFFIX = 20607;
 constexpr UINT IDS_FOREIGN_NUMBER = 40308;
 constexpr UINT IDS_NUMBER_DIGITS_ONLY = 40309;

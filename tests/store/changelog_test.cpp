@@ -482,11 +482,11 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
          "Log on with Windows accounts: yes\nRefuse a second call while on the phone: yes"},
-        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: no\nLog-on devices: Use the server's setting"},
+        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: no\nUse the server's setting: yes\nDevice kinds: Desk phone"},
         // The user's kinds of device as the page lists them (none ticked: a blank field), the user
         // type by its choice's words, a call list kept or not as a box reads.
-        {"User: Anna Berger", "LoginDeviceType: 24\nEnablePhoneCallList: 1", "Log-on devices: Phone of the client, SIP phone\nKeep a call list: yes"},
-        {"User: Anna Berger", "LoginDeviceType: 0\nFaxType: 1", "Log-on devices:\nUser type: Fax (G.711)"},
+        {"User: Anna Berger", "LoginDeviceType: 24\nEnablePhoneCallList: 1", "Use the server's setting: no\nDevice kinds: Phone of the client, SIP phone\nKeep a call list: yes"},
+        {"User: Anna Berger", "LoginDeviceType: 0\nFaxType: 1", "Use the server's setting: no\nDevice kinds:\nUser type: Fax (G.711)"},
         {"User: Anna Berger", "FaxType: 0\nEnablePhoneCallList: 0\nFwdSecCall: 1", "User type: No fax\nKeep a call list: no\nForward a second call: yes"},
         // A connected site's link as the trunk's presence dialog names the site connection.
         {"Connected Site: Branch", "LinkType: 1\nIsLocalSite: 0", "Site connection: Loose\nIs local site: no"},

@@ -570,7 +570,6 @@ struct ShownEdit {
 // it leaves the table.
 const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
-    static const char* const key = "one entry for the whole key, not a line per field of the key";
     static const char* const limit = "the box and the number are one column: the log reads the number";
     static const char* const source = "the box and its value are one column: the log reads the value";
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
@@ -590,18 +589,8 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
         {"user/AutoLoginPhone", "the hardware address control shows its last part"},
         {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
-        {"IDC_NAMEKEY_COUNT", key}, {"IDC_NAMEKEY_NUMBER", key}, {"IDC_NAMEKEY_TITLE", key}, {"IDC_NAMEKEY_DELETE_BEFORE", key},
-        {"IDC_NAMEKEY_DIAL_AT_ONCE", key}, {"IDC_NAMEKEY_DIRECT_CALL", key}, {"IDC_LINEKEY_COUNT", key}, {"IDC_LINEKEY_NUMBER_EDIT", key},
-        {"IDC_LINEKEY_FILTER", key}, {"IDC_LINEKEY_TITLE", key}, {"IDC_LINEKEY_OPTION1", key}, {"IDC_LINEKEY_TIMEOUT_ON", key},
-        {"IDC_LINEKEY_EXCLUSIVE", key}, {"IDC_URLKEY_COUNT", key}, {"IDC_URLKEY_COMMAND", key}, {"IDC_URLKEY_FOLDER", key},
-        {"IDC_URLKEY_TITLE", key},
-        {"IDC_CALLER_LIST_MODE_FIRST", "a choice of two buttons and a number: the log reads the client's item"},
-        {"IDC_RECORD_ALLOWED", "a right the client's item names as the rights list does"},
-        {"IDC_SKIN_ALLOW_CHOICE", "a right the client's item names as the rights list does"},
-        {"IDC_SKIN_ALLOW_OWN", "a right the client's item names as the rights list does"},
-        {"IDC_RECORD_FOLDER_DEFAULT", "the folder's switch stands for the folder"},
-        {"IDC_RINGING_ITEM81", "a choice of the client's item, kept as its index"},
-        {"IDC_LOGIN_USE_SERVER", "the server's setting is one kind of the log-on devices' line"},
+        {"IDC_LINEKEY_NUMBER_EDIT", "the page shows a number with its owner's name and public number (a key without one the user's "
+                                    "first), the entry the number the key holds"},
     };
     return fields;
 }
@@ -854,7 +843,11 @@ protected:
             if (l.item.startsWith(QLatin1String("Setting: ")) && ours(l.item)) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
-                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(name);
+                // A key's field ("Name key 2, Title") names the key.
+                ClientConfigItemKey key;
+                QString field;
+                const QString item = CClientConfigItems::ItemOfLabel(name, &key, &field) && !field.isEmpty() ? CClientConfigItems::Label(key).q() : name;
+                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(item);
                 if (!fine && wholeRow)
                     for (const QString& t : tablesWritten)
                         if (ours(t) && shape.tables.at(t).columns.contains(name, Qt::CaseInsensitive)) fine = true;
