@@ -580,6 +580,36 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
               QStringLiteral("Type: ") + GetTrunkGroupTypeName(2).q());
 }
 
+// The client configuration reads as its pages show it when the log is read, so that entries
+// written before read so too: a right by its page's box, the ringing by its item, the recording
+// folder by its switch; a key's fields under its page's labels, the entry titled by the key.
+TEST(ChangeLogWords, TheClientConfigurationReadsAsItsPages)
+{
+    UseConsoleWords();
+    const CChangeLogWords words;
+    const QString item = QStringLiteral("User Config: 1");
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"Record calls: 0\nUse own skins: 1", "The user may record calls: no\nThe user may use skins of their own: yes"},
+        {"Ringing: 2", "Ringing: Ring until answered"},
+        {"Recording folder: ", "Call Recording: Keep recordings in the client's default folder"},
+        {"Recording folder: /home/calls",
+         "Call Recording: Keep recordings in this folder on the user's computer\nRecording folder: /home/calls"},
+        // A key's field alone: the title names the key; fields of two keys each under its key.
+        {"Line key 2, CallFilter: groupcalls", "Calls shown: Group calls"},
+        {"Name key 1, DirectCall: 1\nName key 3, Title: Sales", "Name key 1, Direct call (intercom): yes\nName key 3, Title: Sales"},
+        // A field of a key no page shows, by the words of its name.
+        {"Name key 1, VirtualKey: 65", "Virtual key: 65"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(words.Lines(QLatin1String(c.stored), item, nullptr).toStdString(), c.shown) << c.stored;
+    const QString title = words.Item(item, QStringLiteral("Line key 2, CallFilter: groupcalls"), QStringLiteral("Line key 2, CallFilter: "), nullptr);
+    EXPECT_TRUE(title.endsWith(QStringLiteral(", Line Keys, Line key 2"))) << title.toStdString();
+    EXPECT_FALSE(words.Item(item, QStringLiteral("Name key 1, DirectCall: 1\nName key 3, Title: Sales"), QString(), nullptr).contains(u','));
+}
+
 // A field a page shows reads in the log by the label its page gives it now, read from the page's
 // form: no label of the log's own stands for it, so the two cannot part.
 TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
