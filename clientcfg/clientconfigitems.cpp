@@ -180,13 +180,23 @@ bool IsKeyList(int tag)
     return tag == kTagLineKeys || tag == kTagNameKeys || tag == kTagUrlKeys;
 }
 
+// A key as the pages add it at its place: a name key runs the client's command of its place.
+template <class T>
+T NewKey(int index)
+{
+    T key{};
+    if constexpr (std::is_same_v<T, Tag6Element>)
+        key.Command = kNameKeyCommandBase + index;
+    return key;
+}
+
 // A key as a line per field that differs, under the key's label and the field's name ("Name key 2,
 // Title: Sales"); a side without the key reads as a new key, so a key added empty says nothing.
 template <class T>
 void KeyFieldLines(const QString& label, const CClientConfigList<T>& before, const CClientConfigList<T>& after, int index,
                    QStringList* was, QStringList* now)
 {
-    const T fresh{};
+    const T fresh = NewKey<T>(index);
     const T& o = before.GetAt(index) ? *before.GetAt(index) : fresh;
     const T& n = after.GetAt(index) ? *after.GetAt(index) : fresh;
     for (const ColumnDef<T>& def : T::Columns()) {

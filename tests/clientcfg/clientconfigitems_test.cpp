@@ -2,6 +2,7 @@
 // and the names the console gives the items.
 #include "blobbuilder.h"
 #include "clientcfg/clientconfigitems.h"
+#include "clientcfg/clientcfg_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,14 @@ TEST(ClientConfigItems, AChangeIsDescribedByItsItems)
         EXPECT_EQ((CClientConfigItems::Label(key).q() + (field.isEmpty() ? QString() : QStringLiteral(", ") + field)).toStdString(),
                   line.section(QStringLiteral(": "), 0, 0).toStdString());
     }
+    // A name key added as the page adds it (running the command of its place) says nothing beside the count.
+    CClientConfig more;
+    more.ClientItem6.SetSize(before.ClientItem6.GetCount() + 1);
+    more.ClientItem6.GetAt(before.ClientItem6.GetCount())->Command = ClientCfg::kNameKeyCommandBase + before.ClientItem6.GetCount();
+    was.clear();
+    now.clear();
+    ASSERT_TRUE(CClientConfigItems::DescribeChange(before.ToBlob(), more.ToBlob(), &was, &now));
+    EXPECT_EQ(now, QStringList{QStringLiteral("Number of name keys: %1").arg(more.ClientItem6.GetCount())});
     // A record the console cannot read keeps the library's own description.
     EXPECT_FALSE(CClientConfigItems::DescribeChange(QByteArray("\x09\0\0\0", 4), after.ToBlob(), &was, &now));
 }
