@@ -561,6 +561,7 @@ struct ShownEdit {
     std::string kind, member;  // the sheet kind walked and the field's member, for ReadsUnlikeItsPage
     QString label;
     QString title;  // the page's title, which tells two fields of one record labelled alike apart
+    QString key;    // of a field of one key of a key page: the key as the page names it ("Name Keys, Key 1")
     std::optional<QString> before, after;
     qint64 from = 0, to = 0;
 };
@@ -1291,6 +1292,11 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
                 shown.after = ShownValue(w);
+                // A field of the key the page's list of keys shows (not the count of keys).
+                if (static const QRegularExpression keyField(QStringLiteral("^(IDC_[A-Z]+KEY_)(?!COUNT$)")); f.unbound)
+                    if (const auto m = keyField.match(w->objectName()); m.hasMatch())
+                        if (auto* keys = w->window()->findChild<QComboBox*>(m.captured(1) + QStringLiteral("KEYS")); keys && keys->isVisible())
+                            shown.key = shown.title + QStringLiteral(", ") + keys->currentText();
                 shown.row = row;
                 shown.kind = kind.what;
                 shown.member = f.member;
@@ -3095,6 +3101,9 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
                 labels << label;
                 if (!ours(label)) continue;
                 found = true;
+                // A key's field in an entry titled by the key, as its page names it.
+                if (!edit.key.isEmpty() && !e.item.endsWith(QStringLiteral(", ") + edit.key))
+                    wrong << QStringLiteral("the entry \"%1\" is not titled by the key \"%2\"").arg(e.item, edit.key);
                 if (edit.after && value != *edit.after)
                     wrong << QStringLiteral("\"%1\" reads \"%2\" after, the page showed \"%3\"").arg(line, value, *edit.after);
                 if (e.before.isEmpty()) continue;
