@@ -1,6 +1,8 @@
 #include "store/changelogwords.h"
 #include "store/pagefields.h"
 
+#include "clientcfg/clientconfigitems.h"
+#include "clientcfg/linekeysetting.h"
 #include "clientcfg/pages/logindevices.h"
 #include "console/controls/accountnames.h"
 #include "console/util/stringhelpers.h"
@@ -21,6 +23,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <utility>
 
@@ -116,8 +119,7 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"SucceedConfirmationPrinterGateway", 50923},
     {"FailedNotificationPrinterGateway", 50930},
     {"TextFontFace", 50931}, {"TextFontSize", 50932}, {"TextFontWeight", 50933}, {"TextFontItalic", 50934},
-    {"TextFontUnderline", 50935}, {"TextMarginLeft", 50936}, {"TextMarginTop", 50937},
-    {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"OwnerID", 50947},
+    {"TextFontUnderline", 50935}, {"OwnerID", 50947},
     {"TargetID", 1399}, {"SID", 50948}, {"ItemID", 1271}, {"Role", 50963},
 };
 
@@ -336,10 +338,18 @@ QString LoginDeviceKinds(int mask)
 }
 QString UserLoginDevices(int mask)
 {
-    // The user's page: the server's setting, else the user's own kinds.
-    if (mask >= 0 && (mask & LoginDevices::kUseServer))
-        return CPageFields::ValueText("users", "LoginDeviceType", LoginDevices::kUseServer);
-    return LoginDeviceKinds(mask);
+    // The user's page: its box for the server's setting and its list of kinds, each on its line
+    // (the server's kinds are the user's while the box is ticked).
+    int kindBits = 0;
+    for (const BYTE bit : LoginDevices::kBits)
+        kindBits |= bit;
+    const QString kinds = LoginDeviceKinds(mask & ~LoginDevices::kUseServer);
+    const QString box = CPageFields::ValueText("users", "LoginDeviceType", LoginDevices::kUseServer);
+    const QString list = CPageFields::ValueText("users", "LoginDeviceType", kindBits);
+    if (mask < 0 || kinds.isNull() || box.isEmpty() || list.isEmpty())
+        return QString();
+    return box + ((mask & LoginDevices::kUseServer) ? QStringLiteral(": yes\n") : QStringLiteral(": no\n")) + list +
+           (kinds.isEmpty() ? QStringLiteral(":") : QStringLiteral(": ") + kinds);
 }
 QString SiteConnection(int value)
 {
@@ -394,7 +404,7 @@ constexpr CodeField kCodeFields[] = {
     {"fax_client_settings", "TextMarginBottom", &Centimetres},
     // A provider profile's type as the trunk lists name a trunk group's.
     {"provider_profiles", "PortBundleType", &TrunkGroupType},
-    {"users", "LoginDeviceType", &UserLoginDevices},
+    {"users", "LoginDeviceType", &UserLoginDevices, true},
     {"global_config", "LoginDeviceType", &LoginDeviceKinds},
     {"connected_sites", "LinkType", &SiteConnection, false, &SiteConnectionLabel},
 };
@@ -513,6 +523,96 @@ QString ClockTime(QStringView value)
 
 // A row's own key, where it names nothing else.
 constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
+
+// The user's client configuration: its items' lines read as the pages show the items (see
+// CPageFields::OfClientItem), a key's fields under the key, as the key's page names it.
+const QString& ClientConfigItemStart()
+{
+    static const QString start = [] {
+        const CMZTableDef* def = CMZTableCatalog::Definition(QStringLiteral("user_client_config"));
+        return def ? CMZChangeLog::AreaName(*def) + QStringLiteral(": ") : QString();
+    }();
+    return start;
+}
+
+bool IsClientConfigItem(const QString& item)
+{
+    return !ClientConfigItemStart().isEmpty() && item.startsWith(ClientConfigItemStart());
+}
+
+// The key (a line, name or URL key) all the lines are fields of; none where they are not all one
+// key's.
+std::optional<ClientConfigItemKey> OneKeyOf(const QString& lines, std::optional<ClientConfigItemKey> one = std::nullopt)
+{
+    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        ClientConfigItemKey key;
+        QString field;
+        if (colon <= 0 || !CClientConfigItems::ItemOfLabel(line.left(colon), &key, &field) || field.isEmpty() ||
+            (one && (one->tag != key.tag || one->index != key.index)))
+            return std::nullopt;
+        one = key;
+    }
+    return one;
+}
+
+// A key as its page names it: the page's title and the key's entry in its list ("Name Keys, Key 2"),
+// in the words of the entries the page lists by the keys' count.
+QString KeyTitle(const ClientConfigItemKey& key)
+{
+    const CPageFields::Field count = CPageFields::OfClientItem(key.tag, u"Count");
+    CString text;
+    text.FormatMessage(CString(count.choices.value(0)).GetString(), key.index + 1);
+    text.Remove(L'&');
+    return CPageFields::FormTitle(count.form) + QStringLiteral(", ") + text.q();
+}
+
+// A line key's filter as its page lists it (`words`): every call, the own extensions, group calls,
+// else the number.
+QString LineKeyFilter(const QString& stored, const QStringList& words)
+{
+    const QString filters[] = {QString(), QString::fromWCharArray(CLineKeySetting::kFilterOwnExtensions),
+                               QString::fromWCharArray(CLineKeySetting::kFilterGroupCalls)};
+    for (int i = 0; i < static_cast<int>(std::size(filters)) && i < words.size(); ++i)
+        if (stored.compare(filters[i], Qt::CaseInsensitive) == 0)
+            return words[i];
+    return stored;
+}
+
+// The client configuration's lines as the pages show their items; a key's field without the key
+// where the entry's title names it.
+QString ClientConfigLines(const QString& lines, bool titledByKey)
+{
+    constexpr int kRecordingFolder = 60;
+    QStringList out;
+    for (const QString& line : lines.split(u'\n')) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        ClientConfigItemKey key;
+        QString field;
+        if (colon <= 0 || !CClientConfigItems::ItemOfLabel(line.left(colon), &key, &field)) {
+            out << line;
+            continue;
+        }
+        const QString value = line.mid(colon + 2);
+        const CPageFields::Field page =
+            CPageFields::OfClientItem(key.tag, key.index == ClientConfigItemKey::kCount ? QStringView(u"Count") : QStringView(field));
+        if (key.tag == kRecordingFolder && !page.label.isEmpty()) {
+            // The folder's switch, and the folder where it is one of the user's own.
+            out << page.label + QStringLiteral(": ") + page.choices.value(value.isEmpty() ? 0 : 1);
+            if (!value.isEmpty())
+                out << line;
+            continue;
+        }
+        QString label = !page.label.isEmpty() ? page.label : field.isEmpty() ? line.left(colon) : CChangeLogWords::SplitName(field);
+        if (!field.isEmpty() && !titledByKey)
+            label = line.left(colon - field.size() - 2) + QStringLiteral(", ") + label;
+        QString shown = page.shown == CPageFields::Shown::AsStored ? QString() : CPageFields::Value(page, value);
+        if (field == QLatin1String("CallFilter"))
+            shown = LineKeyFilter(value, page.choices);
+        out << label + QStringLiteral(": ") + (shown.isNull() ? value : shown);
+    }
+    return out.join(u'\n');
+}
 
 // The label the console gives a field wherever it stands; empty: none of its own.
 QString FieldLabel(const char* name)
@@ -790,6 +890,9 @@ QString CChangeLogWords::Item(const QString& stored) const
 QString CChangeLogWords::Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const
 {
     const QString shown = Item(item);
+    if (IsClientConfigItem(item))
+        if (const auto key = OneKeyOf(removed, OneKeyOf(added)); key && (added.isEmpty() || OneKeyOf(added)))
+            return shown + QStringLiteral(", ") + KeyTitle(*key);
     if (!rowName)
         return shown;
     for (const Owned& o : m_owned) {
@@ -835,7 +938,8 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     // An area's name holds no colon: the first one ends it.
     const qsizetype cut = item.indexOf(u':');
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
-    return Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
+    const QString relabelled = Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
+    return IsClientConfigItem(item) ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;
 }
 
 QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const RowName& rowName) const

@@ -84,9 +84,9 @@ struct Node {
     QString text, title, buddy, accessibleName;
     int controlId = 0;
     // The stored field the control shows, as "table.Column", and how (see resources/README.md).
-    QString storeField, storeShown, storeWords;
+    QString storeField, storeShown, storeWords, storeItem, storeRole, storeSetting;
     int storeStep = 1;
-    bool hasStoreValue = false;
+    bool hasStoreValue = false, storeHeaded = false;
     int storeValue = 0;
     int row = -1, column = -1;
     Node* parent = nullptr;
@@ -119,6 +119,8 @@ std::unique_ptr<Node> ReadForm(const QByteArray& data)
                 at = at->children.back().get();
             } else if (name == u"property") {
                 property = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (name == u"bool" && property == u"storeHeaded") {
+                at->storeHeaded = xml.readElementText() == u"true";
             } else if ((name == u"string" || name == u"cstring" || name == u"number") && !property.isEmpty()) {
                 const QString value = xml.readElementText();
                 if (property == u"text")
@@ -137,6 +139,12 @@ std::unique_ptr<Node> ReadForm(const QByteArray& data)
                     at->storeShown = value;
                 else if (property == u"storeWords")
                     at->storeWords = value;
+                else if (property == u"storeItem")
+                    at->storeItem = value;
+                else if (property == u"storeRole")
+                    at->storeRole = value;
+                else if (property == u"storeSetting")
+                    at->storeSetting = value;
                 else if (property == u"storeStep")
                     at->storeStep = value.toInt();
                 else if (property == u"storeValue") {
@@ -290,6 +298,27 @@ QString GroupLabelOf(const Node& form, const Node& first)
     return top ? Plain(top->title) : QString();
 }
 
+// The heading a control's row stands under: the nearest row above it in its grid that holds a
+// label alone; empty: none.
+QString HeadingOf(const Node& control)
+{
+    const Node* item = control.parent;
+    while (item && !(item->element == u"item" && item->row >= 0))
+        item = item->parent;
+    if (!item || !item->parent)
+        return QString();
+    for (int row = item->row - 1; row >= 0; --row) {
+        std::vector<const Node*> cells;
+        for (const auto& other : item->parent->children)
+            if (other->row == row)
+                cells.push_back(other.get());
+        if (cells.size() == 1)
+            if (const Node* label = LabelIn(*cells.front()))
+                return Plain(label->text);
+    }
+    return QString();
+}
+
 // Choice `index` of a control as its page shows it: a combo box's item, or the radio button of the
 // group that starts with the control (the buttons of its parent from its id on, by their ids).
 QString ChoiceOf(const Node& form, const Node& control, int index)
@@ -317,7 +346,7 @@ QString ChoiceOf(const Node& form, const Node& control, int index)
 
 namespace {
 
-constexpr int kLabel = -1, kGroupLabel = -2, kTitle = -3;
+constexpr int kLabel = -1, kGroupLabel = -2, kTitle = -3, kHeading = -4;
 
 // A stored field as a form shows it (a control with `storeField`), or as the table above does.
 struct ShownField {
@@ -331,12 +360,17 @@ struct ShownField {
     const OwnField* own = nullptr;  // of a field no form shows
     bool ownText = false;  // a box or button, which its own text names
     int value = 0;         // of a control that stands for one value of the field
+    bool headed = false;   // labelled with the heading its line stands under
+    QString role;          // of a control that names the field otherwise than by showing it
 };
 
 // The stored fields the forms of one resource library show, found once.
 struct Index {
     std::vector<ShownField> fields;  // each field once, in the order of the forms
     std::vector<ShownField> parts;   // controls that each stand for one value of a field
+    std::vector<ShownField> roles;   // controls that name a field otherwise (the box that switches it on)
+    QHash<QString, ShownField> items;     // the client configuration's items, by "tag" or "tag.Field"
+    QHash<QString, ShownField> settings;  // boxes that show a server setting, by its path
     std::unordered_map<std::string_view, std::unordered_map<std::string_view, size_t>> byName;  // into fields
 
     const ShownField* Find(const char* table, const char* column) const
@@ -399,16 +433,15 @@ std::shared_ptr<const Index> ReadIndex(FormCache& cache)
     for (const UINT form : cache.library->FormIds()) {
         // Most forms show no stored field: only those that name one are read whole here.
         const QByteArray data = cache.library->FormData(form);
-        if (!data.contains("storeField"))
+        if (!data.contains("<property name=\"store"))
             continue;
         std::shared_ptr<Node>& root = cache.forms[form];
         if (!root)
             root = ReadForm(data);
         Each(*root, [&](const Node& n) {
-            const qsizetype dot = n.storeField.indexOf(u'.');
-            if (n.element != u"widget" || dot <= 0)
+            if (n.element != u"widget" || (n.storeField.isEmpty() && n.storeItem.isEmpty() && n.storeSetting.isEmpty()))
                 return;
-            ShownField f{Name(cache, QStringView(n.storeField).left(dot)), Name(cache, QStringView(n.storeField).mid(dot + 1)), form, n.controlId};
+            ShownField f{nullptr, nullptr, form, n.controlId};
             for (const auto& [name, shown] : kShownNames)
                 if (n.storeShown == QLatin1String(name))
                     f.shown = shown;
@@ -417,11 +450,22 @@ std::shared_ptr<const Index> ReadIndex(FormCache& cache)
             f.step = n.storeStep != 0 ? n.storeStep : 1;
             f.ownText = n.cls == u"QCheckBox" || n.cls == u"QRadioButton" || n.cls == u"QPushButton";
             f.value = n.storeValue;
-            (n.hasStoreValue ? index->parts : index->fields).push_back(std::move(f));
+            f.headed = n.storeHeaded;
+            f.role = n.storeRole;
+            if (!n.storeItem.isEmpty())
+                index->items.insert(n.storeItem, f);
+            if (!n.storeSetting.isEmpty())
+                index->settings.insert(n.storeSetting, f);
+            const qsizetype dot = n.storeField.indexOf(u'.');
+            if (dot <= 0)
+                return;
+            f.table = Name(cache, QStringView(n.storeField).left(dot));
+            f.column = Name(cache, QStringView(n.storeField).mid(dot + 1));
+            (!f.role.isEmpty() ? index->roles : n.hasStoreValue ? index->parts : index->fields).push_back(std::move(f));
         });
     }
     for (const OwnField& o : kOwnFields)
-        index->fields.push_back({o.table, o.column, 0, 0, o.shown, {}, 1, &o});
+        index->fields.push_back({o.table, o.column, 0, 0, o.shown, {}, 1, &o, false, 0, false, QString()});
     for (size_t i = 0; i < index->fields.size(); ++i)
         index->byName[index->fields[i].table].emplace(index->fields[i].column, i);
     return index;
@@ -458,7 +502,10 @@ QString FormText(UINT form, int control, int index)
         const Node* top = root->children.empty() ? nullptr : root->children.front().get();
         text = top ? Plain(top->title) : QString();
     } else if (const Node* c = Find(*root, [control](const Node& n) { return n.element == u"widget" && n.controlId == control; }))
-        text = index == kLabel ? LabelOf(*root, *c) : index == kGroupLabel ? GroupLabelOf(*root, *c) : ChoiceOf(*root, *c, index);
+        text = index == kLabel        ? LabelOf(*root, *c)
+               : index == kGroupLabel ? GroupLabelOf(*root, *c)
+               : index == kHeading    ? HeadingOf(*c)
+                                      : ChoiceOf(*root, *c, index);
     // A label starts a line of the change log ("Goes to this number: 0").
     if (index < 0 && !text.isEmpty())
         text[0] = text[0].toUpper();
@@ -488,6 +535,12 @@ QString CPageFields::FormTitle(UINT form)
     return FormText(form, 0, kTitle);
 }
 
+QString CPageFields::FormHeadedLabel(UINT form, int control)
+{
+    const QString label = FormLabel(form, control), heading = FormText(form, control, kHeading);
+    return heading.isEmpty() || label.isEmpty() ? label : heading + QStringLiteral(", ") + label;
+}
+
 std::vector<std::pair<const char*, const char*>> CPageFields::ShownFields()
 {
     std::vector<std::pair<const char*, const char*>> out;
@@ -506,7 +559,9 @@ QString PageLabel(const ShownField& f)
     // A radio button's own text is its choice: the group's label names the field.
     const bool radio = f.shown == CPageFields::Shown::Choice &&
                        CPageFields::FormChoice(f.form, f.control, 0).compare(CPageFields::FormLabel(f.form, f.control), Qt::CaseInsensitive) == 0;
-    QString label = radio ? CPageFields::FormGroupLabel(f.form, f.control) : CPageFields::FormLabel(f.form, f.control);
+    QString label = radio      ? CPageFields::FormGroupLabel(f.form, f.control)
+                    : f.headed ? CPageFields::FormHeadedLabel(f.form, f.control)
+                               : CPageFields::FormLabel(f.form, f.control);
     // A period in hours and minutes names its units with its value.
     if (f.shown == CPageFields::Shown::HoursOfSeconds && label.endsWith(u')') && label.contains(QLatin1String(" (")))
         label.truncate(label.lastIndexOf(QLatin1String(" (")));
@@ -560,6 +615,32 @@ CPageFields::Field CPageFields::Of(const char* table, const char* column)
     if (cache.index == index)
         cache.of.insert(found, field);
     return field;
+}
+
+CPageFields::Field CPageFields::OfClientItem(int tag, QStringView field)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    const auto found = index->items.constFind(field.isEmpty() ? QString::number(tag) : QStringLiteral("%1.%2").arg(tag).arg(field));
+    if (found == index->items.cend())
+        return {};
+    const ShownField& f = *found;
+    return {PageLabel(f), f.shown, f.form, f.control, f.shown == Shown::Choice || !f.words.empty() ? ChoicesOf(f) : QStringList()};
+}
+
+QString CPageFields::RoleLabel(const char* table, const char* column, QStringView role)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    for (const ShownField& f : index->roles)
+        if (f.role == role && std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
+            return FormLabel(f.form, f.control);
+    return QString();
+}
+
+QString CPageFields::SettingLabel(QStringView path)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    const auto found = index->settings.constFind(path.toString());
+    return found == index->settings.cend() ? QString() : FormLabel(found->form, found->control);
 }
 
 QStringList CPageFields::Choices(const char* table, const char* column)

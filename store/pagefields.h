@@ -47,6 +47,9 @@ public:
     // The value as the page shows it (empty where the page shows a blank field); null when it is
     // not a value that page would show.
     static QString Value(const Field& field, QStringView stored);
+    // The page's field of an item of the user's client configuration, by its tag: the item itself
+    // (no field), a list's "Count", or a field of each key of the list by its name ("Title").
+    static Field OfClientItem(int tag, QStringView field = {});
     // The words a page offers for a field's choices, by index: what its control lists and what the
     // log reads the field's code as.
     static QStringList Choices(const char* table, const char* column);
@@ -59,6 +62,11 @@ public:
     static QString ValueText(const char* table, const char* column, int value);
     static std::vector<int> Values(const char* table, const char* column);
     static QString ValuesLabel(const char* table, const char* column);
+    // The label of the control that names a field in a role other than showing it: "switch", the
+    // box that switches the field on (its value kept while the box is ticked); empty: none.
+    static QString RoleLabel(const char* table, const char* column, QStringView role);
+    // The label of the box a page shows a server setting by (its path); empty: none.
+    static QString SettingLabel(QStringView path);
 
     // The text a form shows for its control: a check box's or button's own text, else the label
     // that names it (its buddy, else the one before it on its row), with a unit shown after the
@@ -70,6 +78,9 @@ public:
     // The text of choice `index` of a control: a combo box's item, or the radio button of the
     // group that starts with the control (the group's buttons by their ids); empty: none.
     static QString FormChoice(UINT form, int control, int index);
+    // A control's label with the heading its line stands under, on a line of its own above it
+    // ("Margins (cm), Left"); the label alone where none stands above it.
+    static QString FormHeadedLabel(UINT form, int control);
     // A form's title: its page's tab text or its dialog's caption, without "&".
     static QString FormTitle(UINT form);
 };

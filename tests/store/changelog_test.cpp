@@ -478,17 +478,17 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
         {"Fax Server Config: 1", "TxConfAllToEmailAttachmentFormat: 3", "Attach: TIFF and PDF"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
-        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nLeft margin (cm): 2"},
+        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nMargins (cm), Left: 2"},
         {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: yes\nAuthentication: Server setting"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
          "Log on with Windows accounts: yes\nRefuse a second call while on the phone: yes"},
-        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: no\nLog-on devices: Use the server's setting"},
+        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: no\nUse the server's setting: yes\nDevice kinds: Desk phone"},
         // The user's kinds of device as the page lists them (none ticked: a blank field), the user
         // type by its choice's words, a call list kept or not as a box reads.
-        {"User: Anna Berger", "LoginDeviceType: 24\nEnablePhoneCallList: 1", "Log-on devices: Phone of the client, SIP phone\nKeep a call list: yes"},
-        {"User: Anna Berger", "LoginDeviceType: 0\nFaxType: 1", "Log-on devices:\nUser type: Fax (G.711)"},
+        {"User: Anna Berger", "LoginDeviceType: 24\nEnablePhoneCallList: 1", "Use the server's setting: no\nDevice kinds: Phone of the client, SIP phone\nKeep a call list: yes"},
+        {"User: Anna Berger", "LoginDeviceType: 0\nFaxType: 1", "Use the server's setting: no\nDevice kinds:\nUser type: Fax (G.711)"},
         {"User: Anna Berger", "FaxType: 0\nEnablePhoneCallList: 0\nFwdSecCall: 1", "User type: No fax\nKeep a call list: no\nForward a second call: yes"},
         // A connected site's link as the trunk's presence dialog names the site connection.
         {"Connected Site: Branch", "LinkType: 1\nIsLocalSite: 0", "Site connection: Loose\nIs local site: no"},
@@ -517,7 +517,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Forwarding: Anna Berger, 1", "Type: 1\nData: PDF", "Type: E-mail addresses\nData: PDF"},
         {"Fax Forwarding: Anna Berger, 2", "Type: 0", "Type: Forward faxes to the user's fax client"},
         // The fax client's pages show seconds and centimetres; the store keeps milliseconds and hundredths.
-        {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nLeft margin (cm): 1.5"},
+        {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nMargins (cm), Left: 1.5"},
         {"Fax Client Local Config: Anna Berger", "RedialMode: 1\nFailedNotificationToEmailMode: 2\nFailedNotificationToEmailAttachmentFormat: 1",
          "Send again: When busy\nNotify by e-mail: With the whole fax\nNotify by e-mail: PDF"},
         {"Fax Client Local Config: Anna Berger", "SucceedConfirmationToPrinterMode: 0\nRedialMode: 7", "Confirm on a printer: Report only\nSend again: 7"},
@@ -580,6 +580,36 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
     ASSERT_FALSE(GetTrunkGroupTypeName(2).IsEmpty());
     EXPECT_EQ(words.Lines(QStringLiteral("PortBundleType: 2"), QStringLiteral("Port Bundle: Lines"), nullptr),
               QStringLiteral("Type: ") + GetTrunkGroupTypeName(2).q());
+}
+
+// The client configuration reads as its pages show it when the log is read, so that entries
+// written before read so too: a right by its page's box, the ringing by its item, the recording
+// folder by its switch; a key's fields under its page's labels, the entry titled by the key.
+TEST(ChangeLogWords, TheClientConfigurationReadsAsItsPages)
+{
+    UseConsoleWords();
+    const CChangeLogWords words;
+    const QString item = QStringLiteral("User Config: 1");
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"Record calls: 0\nUse own skins: 1", "The user may record calls: no\nThe user may use skins of their own: yes"},
+        {"Ringing: 2", "Ringing: Ring until answered"},
+        {"Recording folder: ", "Call Recording: Keep recordings in the client's default folder"},
+        {"Recording folder: /home/calls",
+         "Call Recording: Keep recordings in this folder on the user's computer\nRecording folder: /home/calls"},
+        // A key's field alone: the title names the key; fields of two keys each under its key.
+        {"Line key 2, CallFilter: groupcalls", "Calls shown: Group calls"},
+        {"Name key 1, DirectCall: 1\nName key 3, Title: Sales", "Name key 1, Direct call (intercom): yes\nName key 3, Title: Sales"},
+        // A field of a key no page shows, by the words of its name.
+        {"Name key 1, VirtualKey: 65", "Virtual key: 65"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(words.Lines(QLatin1String(c.stored), item, nullptr).toStdString(), c.shown) << c.stored;
+    const QString title = words.Item(item, QStringLiteral("Line key 2, CallFilter: groupcalls"), QStringLiteral("Line key 2, CallFilter: "), nullptr);
+    EXPECT_TRUE(title.endsWith(QStringLiteral(", Line Keys, Line key 2"))) << title.toStdString();
+    EXPECT_FALSE(words.Item(item, QStringLiteral("Name key 1, DirectCall: 1\nName key 3, Title: Sales"), QString(), nullptr).contains(u','));
 }
 
 // A field a page shows reads in the log by the label its page gives it now, read from the page's

@@ -48,6 +48,8 @@
 #include <QPushButton>
 #include <QListView>
 #include <QListWidget>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTabBar>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -559,6 +561,7 @@ struct ShownEdit {
     std::string kind, member;  // the sheet kind walked and the field's member, for ReadsUnlikeItsPage
     QString label;
     QString title;  // the page's title, which tells two fields of one record labelled alike apart
+    QString key;    // of a field of one key of a key page: the key as the page names it ("Name Keys, Key 1")
     std::optional<QString> before, after;
     qint64 from = 0, to = 0;
 };
@@ -568,11 +571,9 @@ struct ShownEdit {
 // it leaves the table.
 const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
-    static const char* const key = "one entry for the whole key, not a line per field of the key";
     static const char* const limit = "the box and the number are one column: the log reads the number";
     static const char* const source = "the box and its value are one column: the log reads the value";
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
-    static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
         {"analogue trunk/Lines", "the lines are kept as the controller's number"},
         {"feature profile/DisplayName", "the profile's two names"},
@@ -589,21 +590,8 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
         {"user/AutoLoginPhone", "the hardware address control shows its last part"},
         {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
-        {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
-        {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
-        {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
-        {"IDC_NAMEKEY_COUNT", key}, {"IDC_NAMEKEY_NUMBER", key}, {"IDC_NAMEKEY_TITLE", key}, {"IDC_NAMEKEY_DELETE_BEFORE", key},
-        {"IDC_NAMEKEY_DIAL_AT_ONCE", key}, {"IDC_NAMEKEY_DIRECT_CALL", key}, {"IDC_LINEKEY_COUNT", key}, {"IDC_LINEKEY_NUMBER_EDIT", key},
-        {"IDC_LINEKEY_FILTER", key}, {"IDC_LINEKEY_TITLE", key}, {"IDC_LINEKEY_OPTION1", key}, {"IDC_LINEKEY_TIMEOUT_ON", key},
-        {"IDC_LINEKEY_EXCLUSIVE", key}, {"IDC_URLKEY_COUNT", key}, {"IDC_URLKEY_COMMAND", key}, {"IDC_URLKEY_FOLDER", key},
-        {"IDC_URLKEY_TITLE", key},
-        {"IDC_CALLER_LIST_MODE_FIRST", "a choice of two buttons and a number: the log reads the client's item"},
-        {"IDC_RECORD_ALLOWED", "a right the client's item names as the rights list does"},
-        {"IDC_SKIN_ALLOW_CHOICE", "a right the client's item names as the rights list does"},
-        {"IDC_SKIN_ALLOW_OWN", "a right the client's item names as the rights list does"},
-        {"IDC_RECORD_FOLDER_DEFAULT", "the folder's switch stands for the folder"},
-        {"IDC_RINGING_ITEM81", "a choice of the client's item, kept as its index"},
-        {"IDC_LOGIN_USE_SERVER", "the server's setting is one kind of the log-on devices' line"},
+        {"IDC_LINEKEY_NUMBER_EDIT", "the page shows a number with its owner's name and public number (a key without one the user's "
+                                    "first), the entry the number the key holds"},
     };
     return fields;
 }
@@ -640,8 +628,48 @@ std::optional<QString> ShownValue(QWidget* w)
     return std::nullopt;
 }
 
+// The grid and row a widget stands in; null: none.
+QGridLayout* GridOf(QWidget* w, int* row)
+{
+    if (QWidget* parent = w->parentWidget())
+        for (QGridLayout* grid : parent->findChildren<QGridLayout*>())
+            if (const int at = grid->indexOf(w); at >= 0) {
+                int column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(at, row, &column, &rowSpan, &columnSpan);
+                return grid;
+            }
+    return nullptr;
+}
+
+// The heading a control named by a plain label on its row stands under, as the page shows it: a
+// bold label alone on a row above (the margins' "Margins (cm)" over "Left"); empty: none.
+QString HeadingAbove(QWidget* w)
+{
+    int row = 0;
+    QGridLayout* grid = GridOf(w, &row);
+    if (!grid) return QString();
+    bool named = false;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (QLayoutItem* cell = grid->itemAtPosition(row, c); cell && qobject_cast<QLabel*>(cell->widget()) && cell->widget() != w)
+            named = named || !qobject_cast<QLabel*>(cell->widget())->text().isEmpty();
+    if (!named) return QString();
+    for (int r = row - 1; r >= 0; --r) {
+        QLabel* alone = nullptr;
+        int cells = 0;
+        for (int at = 0; at < grid->count(); ++at) {
+            int itemRow = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(at, &itemRow, &column, &rowSpan, &columnSpan);
+            if (itemRow != r) continue;
+            ++cells;
+            alone = qobject_cast<QLabel*>(grid->itemAt(at)->widget());
+        }
+        if (cells == 1 && alone && alone->font().bold()) return ShownText(alone->text()).remove(QRegularExpression(QStringLiteral(":$")));
+    }
+    return QString();
+}
+
 // The label the page gives the control, read from its form: a group of radio buttons by what
-// names the group.
+// names the group, a control under a heading with the heading.
 QString ShownLabel(UINT form, QWidget* w)
 {
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
@@ -650,7 +678,9 @@ QString ShownLabel(UINT form, QWidget* w)
             if (const int id = qmfc::ControlId(r); id > 0 && id < first) first = id;
         return CPageFields::FormGroupLabel(form, first);
     }
-    return CPageFields::FormLabel(form, qmfc::ControlId(w));
+    const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+    const QString heading = label.isEmpty() ? QString() : HeadingAbove(w);
+    return heading.isEmpty() ? label : heading + QStringLiteral(", ") + label;
 }
 
 // A change-log entry written by one row.
@@ -814,7 +844,11 @@ protected:
             if (l.item.startsWith(QLatin1String("Setting: ")) && ours(l.item)) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
-                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(name);
+                // A key's field ("Name key 2, Title") names the key.
+                ClientConfigItemKey key;
+                QString field;
+                const QString item = CClientConfigItems::ItemOfLabel(name, &key, &field) && !field.isEmpty() ? CClientConfigItems::Label(key).q() : name;
+                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(item);
                 if (!fine && wholeRow)
                     for (const QString& t : tablesWritten)
                         if (ours(t) && shape.tables.at(t).columns.contains(name, Qt::CaseInsensitive)) fine = true;
@@ -1258,6 +1292,11 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
                 shown.after = ShownValue(w);
+                // A field of the key the page's list of keys shows (not the count of keys).
+                if (static const QRegularExpression keyField(QStringLiteral("^(IDC_[A-Z]+KEY_)(?!COUNT$)")); f.unbound)
+                    if (const auto m = keyField.match(w->objectName()); m.hasMatch())
+                        if (auto* keys = w->window()->findChild<QComboBox*>(m.captured(1) + QStringLiteral("KEYS")); keys && keys->isVisible())
+                            shown.key = shown.title + QStringLiteral(", ") + keys->currentText();
                 shown.row = row;
                 shown.kind = kind.what;
                 shown.member = f.member;
@@ -3062,6 +3101,9 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
                 labels << label;
                 if (!ours(label)) continue;
                 found = true;
+                // A key's field in an entry titled by the key, as its page names it.
+                if (!edit.key.isEmpty() && !e.item.endsWith(QStringLiteral(", ") + edit.key))
+                    wrong << QStringLiteral("the entry \"%1\" is not titled by the key \"%2\"").arg(e.item, edit.key);
                 if (edit.after && value != *edit.after)
                     wrong << QStringLiteral("\"%1\" reads \"%2\" after, the page showed \"%3\"").arg(line, value, *edit.after);
                 if (e.before.isEmpty()) continue;
