@@ -331,6 +331,21 @@ QString SipAuthentication(int value)
     const UINT words[] = {trunkids::IDS_AUTH_NONE, trunkids::IDS_AUTH_ON, trunkids::IDS_AUTH_SERVER};
     return value >= 0 && value < 3 ? LoadText(words[value]).q() : QString();
 }
+QString UserSipAuthentication(int value)
+{
+    // The user's page selects no mode for a code it has no words for: a blank field.
+    const QString words = SipAuthentication(value);
+    return words.isNull() ? QStringLiteral("") : words;
+}
+QString RoutingType(int granted)
+{
+    // The type page's two buttons: route (access granted) or block.
+    return CPageFields::FormChoice(trunkids::IDD_ROUTING_TYPE, trunkids::IDC_ROUTING_ROUTE, granted ? 0 : 1);
+}
+QString RoutingTypeLabel()
+{
+    return CPageFields::FormGroupLabel(trunkids::IDD_ROUTING_TYPE, trunkids::IDC_ROUTING_ROUTE);
+}
 QString ServerSipAuthentication(int value)
 {
     // The server's page shows any mode but none as authentication.
@@ -390,9 +405,10 @@ constexpr CodeField kCodeFields[] = {
     {"stored_files", "FileSize", &FileSize},
     {"published_items", "ItemType", &PublishedKind},
     {"port_number_ranges", "NumberType", &NumberRangeKind},
-    {"users", "SIPAuthMode", &SipAuthentication},
+    {"users", "SIPAuthMode", &UserSipAuthentication},
     {"ports", "SIPAuthMode", &SipAuthentication},
     {"global_config", "SIPAuthMode", &ServerSipAuthentication},
+    {"routed_numbers", "GrantAccess", &RoutingType, false, &RoutingTypeLabel},
     {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
     {"fax_forwardings", "Type", &FaxForwardingType},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
@@ -460,6 +476,11 @@ QString AttachmentWhenNone()
 {
     return FaxAttachment(FaxServerSettingsRecord().TxConfAllToEmailAttachmentFormat);
 }
+QString Unticked()
+{
+    // A condition kept in the column of its value: none is its box unticked.
+    return QStringLiteral("no");
+}
 struct NoneShown {
     const char* table;
     const char* column;
@@ -479,6 +500,10 @@ constexpr NoneShown kNoneShown[] = {
     {"fax_server_config", "FaxHeader", &FaxHeaderWhenNone},
     {"fax_server_config", "QueueScanInterval", &QueueScanWhenNone},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &AttachmentWhenNone},
+    {"routed_numbers", "SourceNumberRestriction", &Unticked},
+    {"routed_numbers", "UserRestriction", &Unticked, "0"},
+    {"routed_numbers", "GroupRestriction", &Unticked, "0"},
+    {"routed_numbers", "LocationRestriction", &Unticked, "0"},
 };
 
 // Flags kept as numbers that the pages show as check boxes (or that read as one, a call list kept
@@ -947,8 +972,9 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 else if (found->second.shown == Shown::DateTime)
                     blank = (shown = LocalTime(value)).isEmpty() && !shown.isNull();
                 else if (found->second.shown == Shown::Code) {
-                    bool number = false;
-                    const int code = value.toInt(&number);
+                    // A switch is logged as yes or no: a code of 1 or 0.
+                    bool number = value == u"yes" || value == u"no";
+                    const int code = number ? (value == u"yes" ? 1 : 0) : value.toInt(&number);
                     const Field& f = found->second;
                     shown = !number ? QString() : f.code ? f.code(code) : CPageFields::FormChoice(f.page.form, f.page.control, code);
                     blank = shown.isEmpty() && !shown.isNull();

@@ -570,25 +570,19 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
     static const char* const key = "one entry for the whole key, not a line per field of the key";
     static const char* const limit = "the box and the number are one column: the log reads the number";
-    static const char* const source = "the box and its value are one column: the log reads the value";
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
     static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
         {"analogue trunk/Lines", "the lines are kept as the controller's number"},
-        {"feature profile/DisplayName", "the profile's two names"},
         {"IsDefault", "a default kept as a server setting, under the setting's label"},
         {"feature profile/LimitEnabled", limit}, {"location/LimitOn", limit},
         {"location/PublicAccessPrefixes", "a list of rows, one entry a prefix"},
-        {"routing record/UserCheck", source}, {"routing record/GroupCheck", source}, {"routing record/LocationCheck", source},
-        {"routing record/SourceCheck", source},
         {"routing record/Day0", slices}, {"routing record/Day1", slices}, {"routing record/Day2", slices}, {"routing record/Day3", slices},
         {"routing record/Day4", slices}, {"routing record/Day5", slices}, {"routing record/Day6", slices},
         {"routing record/DaysCheck", slices}, {"routing record/WindowCheck", slices},
-        {"routing record/Mode", "the type is the filter and two switches"},
         {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
         {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
         {"user/AutoLoginPhone", "the hardware address control shows its last part"},
-        {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
         {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
         {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
         {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
@@ -1029,6 +1023,26 @@ protected:
         return columns;
     }
 
+    // What a field shows as its value in the log's words: a box that names the value beside it,
+    // kept with that value in one column ("[x] Only for the user: Anna Berger"), shows the value
+    // while ticked, and no while unticked.
+    static std::optional<QString> ShownValueOf(CBasePropertyPage* page, QWidget* w, const std::string& what, const std::string& member)
+    {
+        auto* box = qobject_cast<QCheckBox*>(w);
+        if (!box || !box->isChecked() || !page->Bindings()) return ShownValue(w);
+        const UINT form = page->GetTemplateId();
+        const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+        const QStringList own = ColumnsOf(what, member);
+        for (const CBindingTable::Row& r : page->Bindings()->Rows()) {
+            QWidget* beside = r.controlId ? page->GetDlgItemWidget(r.controlId) : nullptr;
+            if (!beside || beside == w || CPageFields::FormLabel(form, r.controlId) != label) continue;
+            const QStringList columns = ColumnsOf(what, r.member);
+            if (std::any_of(columns.begin(), columns.end(), [&](const QString& c) { return c != QString::fromStdString(r.member) && own.contains(c); }))
+                return ShownValue(beside);
+        }
+        return ShownValue(w);
+    }
+
     // The page as its tab names it.
     static QString PageName(CBasePropertyPage* page, int index)
     {
@@ -1253,11 +1267,11 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             if (words) {
                 shown.label = ShownLabel(page->GetTemplateId(), w);
                 shown.title = CPageFields::FormTitle(page->GetTemplateId());
-                shown.before = ShownValue(w);
+                shown.before = ShownValueOf(page, w, kind.what, f.member);
             }
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
-                shown.after = ShownValue(w);
+                shown.after = ShownValueOf(page, w, kind.what, f.member);
                 shown.row = row;
                 shown.kind = kind.what;
                 shown.member = f.member;
