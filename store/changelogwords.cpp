@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 // The areas' page ids each in their own namespace: areas give some names numbers of their own.
@@ -561,6 +562,16 @@ QString ClockTime(QStringView value)
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
+// The line of a box that switches on the number kept in the field it stands before: ticked while
+// the field holds a number, unticked for none (nothing, a negative number or the largest one).
+QString SwitchLine(const QString& label, QStringView value)
+{
+    bool number = false;
+    const qint64 n = value.trimmed().toLongLong(&number);
+    const bool on = number && n >= 0 && n != std::numeric_limits<int>::max();
+    return label + (on ? QStringLiteral(": yes\n") : QStringLiteral(": no\n"));
+}
+
 // A row's own key, where it names nothing else.
 constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
 
@@ -667,6 +678,7 @@ CChangeLogWords::CChangeLogWords()
                     field.page.control = code->control;
                 }
             }
+            field.switchLabel = CPageFields::SwitchLabel(def->table, labelled);
             for (const NoneShown& n : kNoneShown)
                 if (std::strcmp(def->table, n.table) == 0 && std::strcmp(f.name, n.column) == 0) {
                     field.none = n.shown;
@@ -1002,6 +1014,11 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 // A line of no table known or not of its table (a facade's own, an older entry's):
                 // the field's label wherever it stands.
                 label = any->second;
+            }
+            if (table && found != table->fields.end() && !found->second.switchLabel.isEmpty()) {
+                out += QStringView(lines).mid(copied, start - copied);
+                out += SwitchLine(found->second.switchLabel, value);
+                copied = start;
             }
             if (!label.isNull() && (label != name || !shown.isEmpty() || blank)) {
                 out += QStringView(lines).mid(copied, start - copied);

@@ -97,6 +97,9 @@ private:
         // none too (a key's 0); null: a blank field.
         QString (*none)() = nullptr;
         const char* noneToo = nullptr;
+        // The label of the box that switches it on, whose line goes before its own: ticked
+        // while it holds a number, unticked for none.
+        QString switchLabel;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;

@@ -254,6 +254,19 @@ constexpr std::pair<const char*, const char*> kTickedWhenNone[] = {
     {"fax_server_config", "TxConfAllowAttachEntireFax"},
 };
 
+// Boxes that switch on a number kept in the number's own column, none standing for the box
+// unticked: the box's form and control.
+struct SwitchBox {
+    const char* table;
+    const char* column;
+    UINT form;
+    int control;
+};
+constexpr SwitchBox kSwitchBoxes[] = {
+    {"locations", "MaxInterlocationCalls", IDD_LOCATION_GENERAL, IDC_LOCATION_LIMIT_ON},
+    {"feature_profiles", "MaxUsers", IDD_FEATURE_PROFILE_GENERAL, IDC_MAX_USERS_ENABLED},
+};
+
 // Every field a page or window shows, of both tables.
 template <typename Visit>
 void EachPageField(Visit visit)
@@ -545,6 +558,14 @@ QString CPageFields::FormChoice(UINT form, int control, int index)
 QString CPageFields::FormTitle(UINT form)
 {
     return FormText(form, 0, kTitle);
+}
+
+QString CPageFields::SwitchLabel(const char* table, const char* column)
+{
+    for (const SwitchBox& b : kSwitchBoxes)
+        if (std::strcmp(b.table, table) == 0 && std::strcmp(b.column, column) == 0)
+            return FormLabel(b.form, b.control);
+    return QString();
 }
 
 std::vector<std::pair<const char*, const char*>> CPageFields::ShownFields()

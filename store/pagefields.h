@@ -46,6 +46,9 @@ public:
     // The words a page offers for a field's choices, by index: what its control lists and what the
     // log reads the field's code as.
     static QStringList Choices(const char* table, const char* column);
+    // The label of the box that switches a field on where the field's value keeps the box (none:
+    // unticked), as its page shows it; empty: no such box.
+    static QString SwitchLabel(const char* table, const char* column);
     // The stored fields the pages show, for each the table and column as the store names them.
     static std::vector<std::pair<const char*, const char*>> ShownFields();
 

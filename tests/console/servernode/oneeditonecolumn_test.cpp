@@ -569,13 +569,11 @@ struct ShownEdit {
 const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
     static const char* const key = "one entry for the whole key, not a line per field of the key";
-    static const char* const limit = "the box and the number are one column: the log reads the number";
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
     static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
         {"analogue trunk/Lines", "the lines are kept as the controller's number"},
         {"IsDefault", "a default kept as a server setting, under the setting's label"},
-        {"feature profile/LimitEnabled", limit}, {"location/LimitOn", limit},
         {"location/PublicAccessPrefixes", "a list of rows, one entry a prefix"},
         {"routing record/Day0", slices}, {"routing record/Day1", slices}, {"routing record/Day2", slices}, {"routing record/Day3", slices},
         {"routing record/Day4", slices}, {"routing record/Day5", slices}, {"routing record/Day6", slices},
