@@ -541,8 +541,11 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"User: Anna Berger", "SIPUserName: anna", "Authentication name: anna"},
         {"Port: Potsdam 1", "SIPUserName: potsdam\nEnabled: 0", "User name: potsdam\nTrunk enabled: no"},
         {"Global Config: 1", "FTPUserName: phones", "User name (Phone Firmware): phones"},
-        {"Location: Berlin", "MaxInterlocationCalls: 4", "Calls at most: 4"},
-        {"Location: Berlin", "MaxInterlocationCalls: ", "Calls at most:"},
+        // A limit's box, kept in the limit's column, on the line before it: ticked while a number is kept.
+        {"Location: Berlin", "MaxInterlocationCalls: 4", "Limit calls between locations: yes\nCalls at most: 4"},
+        {"Location: Berlin", "MaxInterlocationCalls: ", "Limit calls between locations: no\nCalls at most:"},
+        {"Location: Berlin", "MaxInterlocationCalls: -1", "Limit calls between locations: no\nCalls at most:"},
+        {"Feature Profile: Office", "MaxUsers: 0\nMaxUsers: ", "Limit the number of users: yes\nMaximum users: 0\nLimit the number of users: no\nMaximum users: "},
         {"Access Profile Item: 3", "Deny: 1", "Deny calls to: yes"},
         {"Firmware: 3", "Enabled: 1", "Offered: yes"},
         // The fax client's sender as its page offers it, its priority by its button, its text's
@@ -557,6 +560,10 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         // A routing record's filter as its page shows it, its conditions by their boxes; the
         // server's switches in their sense.
         {"Routed Number: 7", "NumberFilter: 0190\nUserRestriction: 4", "Number filter: 0190*\nOnly for the user: 4"},
+        // A condition kept in its value's column, unticked; the type by the button chosen.
+        {"Routed Number: 7", "UserRestriction: 0\nGroupRestriction: \nSourceNumberRestriction: \nGrantAccess: no",
+         "Only for the user: no\nOnly for the group: no\nOnly for calling numbers: no\nType: Block calls whose number matches"},
+        {"Routed Number: 7", "GrantAccess: yes", "Type: Route calls whose number matches"},
         {"Global Config: 1", "CallsEnabled: 1\nLoginsEnabled: 0\nLicenseAndReportingServer: r.example.net",
          "No new calls: no\nNo new log-ons: yes\nReporting server: r.example.net"},
         // A file as the file store lists it: its size in KB, a culture of blanks an empty field.
@@ -596,7 +603,8 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         ASSERT_TRUE(def) << table;
         const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
         // Under the page's label (its value as the page shows it: a filter "-" with its "*").
-        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(QStringLiteral(": "), 0, 0).toStdString(),
+        // (The box that switches a number on stands on the line before it.)
+        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(u'\n', -1).section(QStringLiteral(": "), 0, 0).toStdString(),
                   label.toStdString())
             << table << "." << column;
         // A choice's first word as the page shows it, in place of its code.
