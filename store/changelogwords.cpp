@@ -572,6 +572,49 @@ QString SwitchLine(const QString& label, QStringView value)
     return label + (on ? QStringLiteral(": yes\n") : QStringLiteral(": no\n"));
 }
 
+// A time slice's stored lines as the routing record's time page shows the slice: its day's box
+// ticked while the slice is kept, unticked on the side of an entry without it (the slice not yet
+// added, or removed), and the window's box before the window's ends where both are logged. The
+// day is the slice's own line, else the last part of the entry's item.
+QString TimeSliceShown(const QString& lines, const QString& item)
+{
+    const QString dayHead = QLatin1String(kDayField) + QStringLiteral(": ");
+    const qsizetype at = lines.startsWith(dayHead) ? 0 : lines.indexOf(u'\n' + dayHead);
+    const qsizetype from = at < 0 ? -1 : at + (at > 0 ? 1 : 0) + dayHead.size();
+    const qsizetype end = from < 0 ? -1 : lines.indexOf(u'\n', from);
+    bool number = false;
+    const int day = from >= 0 ? QStringView(lines).mid(from, end < 0 ? -1 : end - from).toInt(&number)
+                              : QStringView(item).mid(item.lastIndexOf(QLatin1String(", ")) + 2).toInt(&number);
+    const QString dayLabel = number && day >= 0 && day < 7 && item.lastIndexOf(QLatin1String(", ")) > 0
+                                 ? CPageFields::FormLabel(trunkids::IDD_ROUTING_TIME, trunkids::IDC_ROUTING_DAY[day])
+                                 : QString();
+    if (lines.isEmpty())
+        return dayLabel.isEmpty() ? lines : dayLabel + QStringLiteral(": no");
+    QString out = lines;
+    if (!dayLabel.isEmpty() && from >= 0)
+        out.replace(at + (at > 0 ? 1 : 0), (end < 0 ? lines.size() : end) - at - (at > 0 ? 1 : 0), dayLabel + QStringLiteral(": yes"));
+    // The window: off where it is the whole day.
+    const auto minute = [&](const char* field, int* value) {
+        const QString head = QLatin1String(field) + QStringLiteral(": ");
+        const qsizetype h = out.startsWith(head) ? 0 : out.indexOf(u'\n' + head);
+        if (h < 0)
+            return qsizetype(-1);
+        const qsizetype v = h + (h > 0 ? 1 : 0) + head.size();
+        const qsizetype e = out.indexOf(u'\n', v);
+        bool ok = false;
+        *value = QStringView(out).mid(v, e < 0 ? -1 : e - v).toInt(&ok);
+        return ok ? h + (h > 0 ? 1 : 0) : qsizetype(-1);
+    };
+    int start = 0, stop = 0;
+    const qsizetype startAt = minute(kClockFields[0], &start);
+    if (startAt >= 0 && minute(kClockFields[1], &stop) >= 0) {
+        const bool whole = start == 0 && (stop == 0 || stop == 24 * 60);
+        out.insert(startAt, CPageFields::FormLabel(trunkids::IDD_ROUTING_TIME, trunkids::IDC_ROUTING_WINDOW_CHECK) +
+                                (whole ? QStringLiteral(": no\n") : QStringLiteral(": yes\n")));
+    }
+    return out;
+}
+
 // A row's own key, where it names nothing else.
 constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
 
@@ -901,6 +944,8 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     // An area's name holds no colon: the first one ends it.
     const qsizetype cut = item.indexOf(u':');
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
+    if (item.startsWith(kTimeSlicePrefix))
+        return Relabel(TimeSliceShown(lines, item), table != m_tables.end() ? &table->second : nullptr, rowName);
     return Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
 }
 

@@ -491,11 +491,18 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         // A connected site's link as the trunk's presence dialog names the site connection.
         {"Connected Site: Branch", "LinkType: 1\nIsLocalSite: 0", "Site connection: Loose\nIs local site: no"},
         {"Connected Site: Branch", "LinkType: 0", "Site connection: Tight"},
-        {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
+        {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "Only in this time window: yes\nFrom: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
         {"Time Slice: 7", "DayOfWeek: 0\nStartMinOfDay: 480", "Day of week: Sunday\nFrom: 08:00"},
         {"Time Slice: 7", "DayOfWeek: 6", "Day of week: Saturday"},
         {"Time Slice: 7", "DayOfWeek: 7", "Day of week: 7"},
+        // A slice of a routing record by its day's box and the window's box, as the time page shows
+        // them: the side of an entry without the slice (not yet added, or removed) its day unticked.
+        {"Time Slice: Routes: 0*, 1", "DayOfWeek: 1\nStartMinOfDay: 0\nEndMinOfDay: 1440",
+         "Monday: yes\nOnly in this time window: no\nFrom: 00:00\nTo: 24:00"},
+        {"Time Slice: Routes: 0*, 0", "", "Sunday: no"},
+        {"Time Slice: Routes: 0*, 3", "StartMinOfDay: 540\nEndMinOfDay: 0", "Only in this time window: yes\nFrom: 09:00\nTo: 00:00"},
+        {"Time Slice: Routes: 0*, 3", "StartMinOfDay: 0\nEndMinOfDay: 0", "Only in this time window: no\nFrom: 00:00\nTo: 00:00"},
         {"Reporting client: Branch Kiel", "DeactivationDate: soon", "Deactivated from: soon"},
         // A link trunk's type and presence by the words of its page and dialog, its two transport
         // boxes each on its line; no synchronisation is a blank field, as the dialog selects none.
