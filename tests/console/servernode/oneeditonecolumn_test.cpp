@@ -43,6 +43,7 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
 #include <QFile>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -578,7 +579,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"routing record/DaysCheck", slices},
         {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
         {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
-        {"user/AutoLoginPhone", "the hardware address control shows its last part"},
         {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
         {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
         {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
@@ -1280,7 +1280,10 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // record meanwhile, and the Apply keeps it.
             if (std::any_of(columns.begin(), columns.end(), [](const QString& c) { return c.startsWith(QLatin1String(kClientConfigData)); }))
                 if (ChangeAnotherItem(columns)) baseline = &concurrent;
+            QPointer<QWidget> control(w);
             saved = Save(page);
+            // What the page shows once applied (an address it wrote out whole) is what the log reads.
+            if (saved && shownEdit && control) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
             // Applied again without another edit, the sheet writes nothing more.
             if (saved) {
                 firstApply = Take();
