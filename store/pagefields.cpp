@@ -681,10 +681,12 @@ QString CPageFields::Value(const Field& field, QStringView stored)
         if (!number || value < 0)
             return QString();
         const int hours = value / 3600, minutes = value % 3600 / 60;
-        QString text = QStringLiteral("%1 %2").arg(hours).arg(PeriodUnitText(PeriodUnit::Hour, hours).q());
-        if (minutes)
-            text += QStringLiteral(" %1 %2").arg(minutes).arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
-        return text;
+        // As the page's line shows them, its minutes also where they are none.
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(hours)
+            .arg(PeriodUnitText(PeriodUnit::Hour, hours).q())
+            .arg(minutes)
+            .arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
     }
     case Shown::Choice:
         if (number && field.step != 1)

@@ -573,6 +573,9 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Routed Number: 7", "GrantAccess: yes", "Type: Route calls whose number matches"},
         {"Global Config: 1", "CallsEnabled: 1\nLoginsEnabled: 0\nLicenseAndReportingServer: r.example.net",
          "No new calls: no\nNo new log-ons: yes\nReporting server: r.example.net"},
+        // The phone controller's period as its page's line shows it, its minutes also where none.
+        {"Phone Controller", "Period: 7200", "Search for phones every: 2 hours 0 minutes"},
+        {"Phone Controller", "Period: 5460", "Search for phones every: 1 hour 31 minutes"},
         // A file as the file store lists it: its size in KB, a culture of blanks an empty field.
         {"File: a.wav", "FileSize: 30000\nCulture:           ", "File size: 29 KB\nCulture:"},
     };

@@ -44,6 +44,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QPointer>
+#include <QBoxLayout>
+#include <QLabel>
+#include <functional>
 #include <QFile>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -578,7 +581,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"location/PublicAccessPrefixes", "a list of rows, one entry a prefix"},
         {"routing record/DaysCheck", slices},
         {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
-        {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
         {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
         {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
         {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
@@ -1039,6 +1041,55 @@ protected:
         return ShownValue(w);
     }
 
+    // Controls kept in one column that stand on one line of the page ("Search for phones every
+    // [1] hour [30] minutes") are one field: named by the label before the first of them, its
+    // value the line's texts from that control on, units and all. Null for a control not so.
+    static std::optional<std::pair<QString, QString>> LineField(CBasePropertyPage* page, QWidget* w, const std::string& what, const std::string& member)
+    {
+        if (!page->Bindings() || !w->parentWidget() || !w->parentWidget()->layout()) return std::nullopt;
+        const std::function<QBoxLayout*(QLayout*)> holding = [&](QLayout* layout) -> QBoxLayout* {
+            for (int i = 0; i < layout->count(); ++i) {
+                if (layout->itemAt(i)->widget() == w) return qobject_cast<QBoxLayout*>(layout);
+                if (QLayout* inner = layout->itemAt(i)->layout())
+                    if (QBoxLayout* found = holding(inner)) return found;
+            }
+            return nullptr;
+        };
+        QBoxLayout* line = holding(w->parentWidget()->layout());
+        if (!line) return std::nullopt;
+        const QStringList own = ColumnsOf(what, member);
+        const auto shares = [&](QWidget* other) {
+            for (const CBindingTable::Row& r : page->Bindings()->Rows()) {
+                if (!r.controlId || page->GetDlgItemWidget(r.controlId) != other || r.member == member) continue;
+                for (const QString& c : ColumnsOf(what, r.member))
+                    if (c != QString::fromStdString(r.member) && own.contains(c)) return true;
+            }
+            return false;
+        };
+        int first = -1, last = -1, count = 0;
+        for (int i = 0; i < line->count(); ++i)
+            if (QWidget* other = line->itemAt(i)->widget(); other && (other == w || shares(other))) {
+                if (first < 0) first = i;
+                last = i;
+                ++count;
+            }
+        if (count < 2 || first == 0) return std::nullopt;
+        auto* label = qobject_cast<QLabel*>(line->itemAt(first - 1)->widget());
+        if (!label) return std::nullopt;
+        QStringList texts;
+        for (int i = first; i < line->count(); ++i) {
+            QWidget* part = line->itemAt(i)->widget();
+            if (!part) break;
+            if (auto* unit = qobject_cast<QLabel*>(part); unit && i > last) {
+                texts << unit->text();
+                break;
+            }
+            if (auto* text = qobject_cast<QLabel*>(part)) texts << text->text();
+            else if (const std::optional<QString> value = ShownValue(part)) texts << *value;
+        }
+        return std::pair{ShownText(label->text()).remove(QRegularExpression(QStringLiteral(":$"))), texts.join(u' ').simplified()};
+    }
+
     // The page as its tab names it.
     static QString PageName(CBasePropertyPage* page, int index)
     {
@@ -1260,14 +1311,16 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // The field as the page shows it, before and after the edit: the change log must read so.
             ShownEdit shown;
             const bool words = page && w && f.row == 0 && !qobject_cast<QListWidget*>(w) && !qobject_cast<QAbstractItemView*>(w);
+            const bool line = words && LineField(page, w, kind.what, f.member);
             if (words) {
                 shown.label = ShownLabel(page->GetTemplateId(), w);
                 shown.title = CPageFields::FormTitle(page->GetTemplateId());
                 shown.before = ShownValueOf(page, w, kind.what, f.member);
             }
+            if (line) std::tie(shown.label, shown.before) = *LineField(page, w, kind.what, f.member);
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
-                shown.after = ShownValueOf(page, w, kind.what, f.member);
+                shown.after = line ? LineField(page, w, kind.what, f.member)->second : ShownValueOf(page, w, kind.what, f.member);
                 shown.row = row;
                 shown.kind = kind.what;
                 shown.member = f.member;
@@ -1284,6 +1337,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             saved = Save(page);
             // What the page shows once applied (an address it wrote out whole) is what the log reads.
             if (saved && shownEdit && control) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
+            if (saved && shownEdit && control && line) shownEdit->after = LineField(page, control, kind.what, f.member)->second;
             // Applied again without another edit, the sheet writes nothing more.
             if (saved) {
                 firstApply = Take();
