@@ -218,8 +218,8 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                     ConvertStoreString(&kind.value(), e.get_KindLocalizedPTR());
                 }
                 r.KindLocalized = kind.value();
-                r.OriginalValue = CString(words.Lines(e.m_original, e.m_itemName, rowName));
-                r.ModifiedValue = CString(words.Lines(e.m_modified, e.m_itemName, rowName));
+                r.OriginalValue = CString(words.SideLines(e.m_original, e.m_modified, false, e.m_itemName, rowName));
+                r.ModifiedValue = CString(words.SideLines(e.m_original, e.m_modified, true, e.m_itemName, rowName));
                 each(std::move(r));
             });
     }) ? TRUE : FALSE;

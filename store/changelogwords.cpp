@@ -615,6 +615,17 @@ QString TimeSliceShown(const QString& lines, const QString& item)
     return out;
 }
 
+// The key a setting's one line holds ("LocationID: 5"); 0 for none.
+qint64 SettingKey(const QString& lines, const QString& head)
+{
+    if (!lines.startsWith(head))
+        return 0;
+    const qsizetype end = lines.indexOf(u'\n');
+    bool number = false;
+    const qint64 key = QStringView(lines).mid(head.size(), end < 0 ? -1 : end - head.size()).trimmed().toLongLong(&number);
+    return number ? key : 0;
+}
+
 // A row's own key, where it names nothing else.
 constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
 
@@ -773,6 +784,11 @@ CChangeLogWords::CChangeLogWords()
                 page.shown = CPageFields::Shown::Check;
         setting.line.fields.emplace(QStringView(m_names.back()),
                                     Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored, page});
+        if (s.target) {
+            setting.box = CPageFields::SettingBoxLabel(s.path);
+            setting.boxOf = CMZTableCatalog::Definition(QLatin1String(s.target));
+            setting.keyLine = m_names.back() + QStringLiteral(": ");
+        }
     }
 }
 
@@ -896,8 +912,40 @@ QString CChangeLogWords::Item(const QString& stored) const
     return cut < 0 ? found->second : found->second + rest;
 }
 
+const CChangeLogWords::Setting* CChangeLogWords::BoxSetting(const QString& item, const QString& original, const QString& modified,
+                                                           const RowName& rowName, qint64* key, QString* name) const
+{
+    if (!rowName || !item.startsWith(kSettingPrefix))
+        return nullptr;
+    const auto found = m_settings.find(QStringView(item).mid(kSettingPrefix.size()));
+    if (found == m_settings.end() || found->second.box.isEmpty() || !found->second.boxOf)
+        return nullptr;
+    const Setting& s = found->second;
+    *key = SettingKey(modified, s.keyLine);
+    if (*key <= 0)
+        *key = SettingKey(original, s.keyLine);
+    *name = *key > 0 ? rowName(*s.boxOf, *key) : QString();
+    return name->isEmpty() ? nullptr : &s;
+}
+
+QString CChangeLogWords::SideLines(const QString& original, const QString& modified, bool modifiedSide, const QString& item,
+                                   const RowName& rowName) const
+{
+    qint64 key = 0;
+    QString name;
+    if (const Setting* s = BoxSetting(item, original, modified, rowName, &key, &name))
+        return s->box + (SettingKey(modifiedSide ? modified : original, s->keyLine) == key ? QStringLiteral(": yes") : QStringLiteral(": no"));
+    return Lines(modifiedSide ? modified : original, item, rowName);
+}
+
 QString CChangeLogWords::Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const
 {
+    // A default kept as a setting: the record it names, as its list names it.
+    qint64 key = 0;
+    QString name;
+    if (const Setting* s = BoxSetting(item, removed, added, rowName, &key, &name))
+        if (const QString word = LoadText(AreaWordId(s->boxOf->typeName)).q(); !word.isEmpty())
+            return word + QStringLiteral(": ") + CMChangeLogText::OneLine(name);
     const QString shown = Item(item);
     if (!rowName)
         return shown;

@@ -39,6 +39,12 @@ public:
     // entry's lines (those of the row added, else of the row removed); else as Item() reads it.
     QString Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const;
 
+    // One side of an entry (its original lines, or its modified ones), read with the entry's
+    // other side: a default kept as a server setting reads as the box of the record it names, on
+    // that record's page ("Default location of the server: no" and "yes" of the location made
+    // default); any other entry as Lines() reads it.
+    QString SideLines(const QString& original, const QString& modified, bool modifiedSide, const QString& item, const RowName& rowName) const;
+
     // The console's word for a row of the store's table, in lower case within a sentence ("trunk
     // group" for "port_bundles"); empty for a table it has no word for.
     static QString RowWord(const QString& table);
@@ -109,7 +115,17 @@ private:
     struct Setting {
         QString label;  // as its page labels it
         Table line;     // its one line, under the setting's name
+        // Of a setting that names one record its page shows as a box: the box's label, the
+        // record's table and the line that holds its key.
+        QString box;
+        const ZConfigStore::CMZTableDef* boxOf = nullptr;
+        QString keyLine;
     };
+    // The setting of a record's box an entry's item names, or null; `key` the record that entry is
+    // about (the one its modified side names, else its original one), `name` its name (a record
+    // the store no longer has leaves the entry a setting's).
+    const Setting* BoxSetting(const QString& item, const QString& original, const QString& modified, const RowName& rowName, qint64* key,
+                              QString* name) const;
     struct Owned {
         QString item;                       // the area's items start so ("Public Access Prefix: ")
         QString line;                       // the line that holds the owner's key ("LocationID: ")

@@ -267,6 +267,19 @@ constexpr SwitchBox kSwitchBoxes[] = {
     {"feature_profiles", "MaxUsers", IDD_FEATURE_PROFILE_GENERAL, IDC_MAX_USERS_ENABLED},
 };
 
+// Server settings that name one record, which that record's page shows as a box: the box's
+// form and control.
+struct SettingBox {
+    const char* path;
+    UINT form;
+    int control;
+};
+constexpr SettingBox kSettingBoxes[] = {
+    {"Server/Defaults/LocationID", IDD_LOCATION_GENERAL, IDC_LOCATION_DEFAULT},
+    {"Server/Defaults/CallAccessProfileID", IDD_RIGHTS_PROFILE_GENERAL, IDC_PROFILE_DEFAULT},
+    {"Server/Defaults/FeatureProfileID", IDD_FEATURE_PROFILE_GENERAL, IDC_PROFILE_DEFAULT},
+};
+
 // Every field a page or window shows, of both tables.
 template <typename Visit>
 void EachPageField(Visit visit)
@@ -564,6 +577,14 @@ QString CPageFields::SwitchLabel(const char* table, const char* column)
 {
     for (const SwitchBox& b : kSwitchBoxes)
         if (std::strcmp(b.table, table) == 0 && std::strcmp(b.column, column) == 0)
+            return FormLabel(b.form, b.control);
+    return QString();
+}
+
+QString CPageFields::SettingBoxLabel(const char* path)
+{
+    for (const SettingBox& b : kSettingBoxes)
+        if (std::strcmp(b.path, path) == 0)
             return FormLabel(b.form, b.control);
     return QString();
 }

@@ -49,6 +49,9 @@ public:
     // The label of the box that switches a field on where the field's value keeps the box (none:
     // unticked), as its page shows it; empty: no such box.
     static QString SwitchLabel(const char* table, const char* column);
+    // The label of the box a record's page shows for a server setting that names one record (the
+    // server's default location), by the setting's path; empty: no page shows it so.
+    static QString SettingBoxLabel(const char* path);
     // The stored fields the pages show, for each the table and column as the store names them.
     static std::vector<std::pair<const char*, const char*>> ShownFields();
 

@@ -1260,6 +1260,37 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
     }
 }
 
+// A default kept as a server setting reads as the box the record it names shows on its page,
+// under that record as its list names it: made the default in place of another, and no longer
+// the default. Entries written before read so too.
+TEST_P(ChangeLogTest, ADefaultReadsAsTheBoxOfTheRecordItNames)
+{
+    const int berlin = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\"")).toInt();
+    const int potsdam = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam') RETURNING \"LocationID\"")).toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    const QString item = QStringLiteral("Setting: Server/Defaults/LocationID");
+    const QString line = QStringLiteral("LocationID: %1");
+    Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                       "VALUES (?, 'someone', 8, ?, ?, ?), (?, 'someone', 8, ?, ?, NULL)"),
+        {at, item, line.arg(berlin), line.arg(potsdam), at + 1, item, line.arg(potsdam)});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    ASSERT_EQ(entries.size(), 2u);
+    const QString box = QStringLiteral("Default location of the server");
+    const QString no = box + QStringLiteral(": no"), yes = box + QStringLiteral(": yes");
+    const struct {
+        QString before, after;
+    } expected[] = {{no, yes}, {yes, no}};
+    auto e = entries.begin();
+    for (const auto& x : expected) {
+        EXPECT_EQ(e->ItemName.q(), QStringLiteral("Location: Potsdam"));
+        EXPECT_EQ(e->OriginalValue.q(), x.before);
+        EXPECT_EQ(e->ModifiedValue.q(), x.after);
+        ++e;
+    }
+}
+
 TEST_P(ChangeLogTest, KindNames)
 {
     std::vector<CString> names;
