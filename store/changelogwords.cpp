@@ -164,6 +164,8 @@ constexpr const char* kRelationLocalLabels[3][2] = {
     {nullptr, nullptr}, {"LocalUserId", "LocalGroupId"}, {"LocalSignalToUserId", "LocalSignalToGroupId"}};
 constexpr std::pair<const char*, int> kRelationLocalFields[] = {
     {"LocalUserId", 1}, {"LocalGroupId", 1}, {"LocalSignalToUserId", 2}, {"LocalSignalToGroupId", 2}};
+// A trunk's controller's line, as stored.
+const QString kControllerLine = QStringLiteral("CAPIController: ");
 // A time slice's item ends with its day's number.
 const QString kTimeSlicePrefix = QStringLiteral("Time Slice: ");
 
@@ -809,6 +811,15 @@ QString CChangeLogWords::RightName(int right)
     return LoadText(IDS_ADMIN_RIGHT_FIRST + static_cast<UINT>(right)).q();
 }
 
+void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
+{
+    const QString area = CMZChangeLog::AreaName(*CMZTableCatalog::Definition(QStringLiteral("ports"))) + QStringLiteral(": ");
+    m_linesTrunks.clear();
+    for (const QString& name : trunks)
+        m_linesTrunks.insert(area + name);
+    m_linesLabel = CPageFields::FormLabel(trunkids::IDD_TRUNK_LINES, trunkids::IDC_TRUNK_LINES) + QStringLiteral(":");
+}
+
 void CChangeLogWords::NameValues(const QString& field, QHash<QString, QString> names)
 {
     m_valueNames.insert(field, std::move(names));
@@ -994,6 +1005,16 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
     if (item.startsWith(kTimeSlicePrefix))
         return Relabel(TimeSliceShown(lines, item), table != m_tables.end() ? &table->second : nullptr, rowName);
+    if (m_linesTrunks.contains(item) && m_linesLabel.size() > 1) {
+        // An analogue trunk's lines, kept in its controller's column: none is no lines.
+        QStringList stored = lines.split(u'\n');
+        for (QString& line : stored)
+            if (line.startsWith(kControllerLine)) {
+                const QString value = line.mid(kControllerLine.size()).trimmed();
+                line = m_linesLabel + u' ' + (value.isEmpty() || value.toInt() < 0 ? QStringLiteral("0") : value);
+            }
+        return Relabel(stored.join(u'\n'), table != m_tables.end() ? &table->second : nullptr, rowName);
+    }
     return Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
 }
 

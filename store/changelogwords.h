@@ -9,6 +9,7 @@
 #include "store/pagefields.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <deque>
@@ -44,6 +45,10 @@ public:
     // that record's page ("Default location of the server: no" and "yes" of the location made
     // default); any other entry as Lines() reads it.
     QString SideLines(const QString& original, const QString& modified, bool modifiedSide, const QString& item, const RowName& rowName) const;
+
+    // Trunks that keep their lines where another trunk keeps its ISDN controller (analogue ones),
+    // by name: their entries read that field by the lines page's label.
+    void LinesKeptAsController(QSet<QString> trunks);
 
     // The console's word for a row of the store's table, in lower case within a sentence ("trunk
     // group" for "port_bundles"); empty for a table it has no word for.
@@ -144,4 +149,6 @@ private:
     QString m_accountWord;                              // the word for a user's Windows account
     QHash<QString, QHash<QString, QString>> m_valueNames;  // by field: an id's name, as the console's list shows it
     mutable QHash<QString, QString> m_accounts;         // SID -> account name, as looked up
+    QSet<QString> m_linesTrunks;                         // trunks' items whose controller is their lines
+    QString m_linesLabel;
 };

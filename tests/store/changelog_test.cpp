@@ -597,6 +597,19 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
               QStringLiteral("Type: ") + GetTrunkGroupTypeName(2).q());
 }
 
+// An analogue trunk keeps its lines where an ISDN trunk keeps its controller: its entries read
+// them by the lines page's label, none as no lines; another trunk's by the controller's.
+TEST(ChangeLogWords, AnAnalogueTrunksLinesReadByItsLinesPage)
+{
+    UseConsoleWords();
+    CChangeLogWords words;
+    words.LinesKeptAsController({QStringLiteral("Analogue")});
+    const auto read = [&](const char* lines, const char* item) { return words.Lines(QLatin1String(lines), QLatin1String(item), nullptr).toStdString(); };
+    EXPECT_EQ(read("CAPIController: 4\nEnabled: 1", "Port: Analogue"), "Analogue lines: 4\nTrunk enabled: yes");
+    EXPECT_EQ(read("CAPIController: ", "Port: Analogue"), "Analogue lines: 0");
+    EXPECT_EQ(read("CAPIController: 4", "Port: S2M"), "ISDN controller: 4");
+}
+
 // A field a page shows reads in the log by the label its page gives it now, read from the page's
 // form: no label of the log's own stands for it, so the two cannot part.
 TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
