@@ -201,6 +201,13 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
         }
     });
     words.LinesKeptAsController(analogue - others);
+    // A public access prefix changed in place is titled by the location that holds it now.
+    std::vector<CString> prefixes, owners;
+    QHash<QString, QString> prefixOwners;
+    if (GetAllPublicAccessPrefixes(&prefixes, &owners, nullptr))
+        for (size_t i = 0; i < prefixes.size() && i < owners.size(); ++i)
+            prefixOwners.insert(prefixes[i].q(), owners[i].q());
+    words.OwnersByName(std::move(prefixOwners));
     // The keys of other rows in the entry being read, by the names the store's reading knows.
     const CMChangeLogItemNames* rowNames = nullptr;
     const CChangeLogWords::RowName rowName = [&rowNames, &names](const CMZTableDef& table, qint64 key) {

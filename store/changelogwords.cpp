@@ -811,6 +811,11 @@ QString CChangeLogWords::RightName(int right)
     return LoadText(IDS_ADMIN_RIGHT_FIRST + static_cast<UINT>(right)).q();
 }
 
+void CChangeLogWords::OwnersByName(QHash<QString, QString> owners)
+{
+    m_ownersByName = std::move(owners);
+}
+
 void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
 {
     const QString area = CMZChangeLog::AreaName(*CMZTableCatalog::Definition(QStringLiteral("ports"))) + QStringLiteral(": ");
@@ -963,6 +968,10 @@ QString CChangeLogWords::Item(const QString& item, const QString& added, const Q
     for (const Owned& o : m_owned) {
         if (!item.startsWith(o.item))
             continue;
+        const qsizetype cut = shown.indexOf(QLatin1String(": "));
+        if (const QString owner = m_ownersByName.value(item.mid(o.item.size())); !owner.isEmpty() && cut > 0 &&
+                                                                                !added.contains(o.line) && !removed.contains(o.line))
+            return shown.left(cut + 2) + CMChangeLogText::OneLine(owner) + QStringLiteral(", ") + shown.mid(cut + 2);
         for (const QString* lines : {&added, &removed}) {
             const qsizetype at = lines->startsWith(o.line) ? 0 : lines->indexOf(u'\n' + o.line);
             if (at < 0)

@@ -46,6 +46,10 @@ public:
     // default); any other entry as Lines() reads it.
     QString SideLines(const QString& original, const QString& modified, bool modifiedSide, const QString& item, const RowName& rowName) const;
 
+    // The owners of rows kept under another row's key (a location's public access prefixes), by
+    // the rows' names as the store holds them now: an entry of such a row that holds no key (a
+    // prefix changed in place) is titled by its owner so.
+    void OwnersByName(QHash<QString, QString> owners);
     // Trunks that keep their lines where another trunk keeps its ISDN controller (analogue ones),
     // by name: their entries read that field by the lines page's label.
     void LinesKeptAsController(QSet<QString> trunks);
@@ -149,6 +153,7 @@ private:
     QString m_accountWord;                              // the word for a user's Windows account
     QHash<QString, QHash<QString, QString>> m_valueNames;  // by field: an id's name, as the console's list shows it
     mutable QHash<QString, QString> m_accounts;         // SID -> account name, as looked up
+    QHash<QString, QString> m_ownersByName;  // an owned row's name -> its owner's name
     QSet<QString> m_linesTrunks;                         // trunks' items whose controller is their lines
     QString m_linesLabel;
 };

@@ -180,6 +180,8 @@ constexpr PageField kPageFields[] = {
     {"phonebook_entries", "Hide", IDD_PHONEBOOK_GENERAL, IDC_PHONEBOOK_ENTRY_VISIBLE, S::InverseCheck},
     {"access_profile_items", "Deny", IDD_RIGHTS_RULE, IDC_RULE_DENY, S::Check},
     {"locations", "LongDistCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_LONG_DISTANCE, S::AsStored},
+    // Each of a location's public access prefixes is a row of its own, the page's list one line.
+    {"public_access_prefixes", "Prefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_PREFIXES, S::AsStored},
     // A feature profile's name as its page shows it is the name the users see.
     {"feature_profiles", "DisplayName", IDD_FEATURE_PROFILE_GENERAL, IDC_PROFILE_NAME, S::AsStored},
     // Shown in lists' columns, by no form.

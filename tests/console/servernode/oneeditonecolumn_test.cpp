@@ -576,7 +576,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
     static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
-        {"location/PublicAccessPrefixes", "a list of rows, one entry a prefix"},
         {"routing record/DaysCheck", slices},
         {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
         {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
