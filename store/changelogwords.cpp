@@ -1131,8 +1131,11 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     shown = names->value(value.toString());
                 bool number = false;
                 if (found->second.target && rowName && shown.isEmpty())
-                    if (const qint64 key = value.toLongLong(&number); number)
+                    if (const qint64 key = value.toLongLong(&number); number) {
                         shown = rowName(*found->second.target, key);
+                        // A row without a name, as its list shows it: blank.
+                        blank = blank || (shown.isEmpty() && !shown.isNull());
+                    }
             } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
                 // A line of no table known or not of its table (a facade's own, an older entry's):
                 // the field's label wherever it stands.

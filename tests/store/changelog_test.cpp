@@ -1133,7 +1133,8 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Ring each member for (seconds): 25")},
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Description: Front office")},
         {QStringLiteral("Group member: Sales desk, Anna Berger"), QString()},
-        {QStringLiteral("Group member: Sales desk, %1").arg(blank), QString()},
+        // A member the store held without a name when the entry was written, as the list showed her: blank.
+        {QStringLiteral("Group member: Sales desk, "), QString()},
         {QStringLiteral("Routing record: ISDN Berlin: 0049*"), QStringLiteral("Description: National")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Monday"), QStringLiteral("From: 08:00")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
@@ -1302,6 +1303,24 @@ TEST_P(ChangeLogTest, ADefaultReadsAsTheBoxOfTheRecordItNames)
         EXPECT_EQ(e->ModifiedValue.q(), x.after);
         ++e;
     }
+}
+
+// An entry written before names were kept, of a row that names a user the store still holds but
+// whose name was since emptied, names her as the users' list shows her (blank), not by her key; a
+// removed user without a name stays named by her key, which is all that is left of her.
+TEST_P(ChangeLogTest, AUserWhoseNameWasEmptiedReadsAsHerListShowsHer)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const QDateTime now = QDateTime::currentDateTime();
+    AddEntryAt(now, 2, QStringLiteral("Membership: %1, %2").arg(sales).arg(anna));
+    AddEntryAt(now, 1, QStringLiteral("User Config: %1").arg(anna));
+    AddEntryAt(now, 1, QStringLiteral("Membership: %1, 4711").arg(sales));
+    Raw(QStringLiteral("UPDATE \"users\" SET \"Name\" = '' WHERE \"UserID\" = ?"), {anna});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    EXPECT_EQ(Items(entries), QStringList({"Group member: Sales team, ", "Client configuration: ", "Group member: Sales team, 4711"}));
 }
 
 TEST_P(ChangeLogTest, KindNames)
