@@ -573,11 +573,13 @@ struct ShownEdit {
 const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
     static const char* const key = "one entry for the whole key, not a line per field of the key";
-    static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
+    static const char* const slices = "unticked, the box takes in every day: the log has an entry of each day it adds, under that day's box "
+                                      "(Sunday: no, then yes), and no entry of the whole week to say the box's own word";
     static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
         {"routing record/DaysCheck", slices},
-        {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
+        {"routing record/RouteFilter", "typed after a filter of another program's form, which the page shows quoted, the filter is stored "
+                                       "in the page's own form: the log reads it as the page shows it when opened again, the open page as typed"},
         {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
         {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
         {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
