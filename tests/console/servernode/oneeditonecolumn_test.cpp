@@ -1055,7 +1055,7 @@ protected:
             return nullptr;
         };
         QBoxLayout* line = holding(w->parentWidget()->layout());
-        if (!line) return std::nullopt;
+        if (!line || (line->direction() != QBoxLayout::LeftToRight && line->direction() != QBoxLayout::RightToLeft)) return std::nullopt;
         const QStringList own = ColumnsOf(what, member);
         const auto shares = [&](QWidget* other) {
             for (const CBindingTable::Row& r : page->Bindings()->Rows()) {
@@ -1074,7 +1074,7 @@ protected:
             }
         if (count < 2 || first == 0) return std::nullopt;
         auto* label = qobject_cast<QLabel*>(line->itemAt(first - 1)->widget());
-        if (!label) return std::nullopt;
+        if (!label || ShownText(label->text()).isEmpty()) return std::nullopt;
         QStringList texts;
         for (int i = first; i < line->count(); ++i) {
             QWidget* part = line->itemAt(i)->widget();
