@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <optional>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 
@@ -151,6 +152,8 @@ constexpr const char* kRelationLocalLabels[3][2] = {
     {nullptr, nullptr}, {"LocalUserId", "LocalGroupId"}, {"LocalSignalToUserId", "LocalSignalToGroupId"}};
 constexpr std::pair<const char*, int> kRelationLocalFields[] = {
     {"LocalUserId", 1}, {"LocalGroupId", 1}, {"LocalSignalToUserId", 2}, {"LocalSignalToGroupId", 2}};
+// A trunk's controller's line, as stored.
+const QString kControllerLine = QStringLiteral("CAPIController: ");
 // A time slice's item ends with its day's number.
 const QString kTimeSlicePrefix = QStringLiteral("Time Slice: ");
 
@@ -314,6 +317,21 @@ QString SipAuthentication(int value)
     // A user's or a trunk's mode as their SIP pages list it: none, authentication, the server's setting.
     return value >= 0 ? CPageFields::Choices("users", "SIPAuthMode").value(value) : QString();
 }
+QString UserSipAuthentication(int value)
+{
+    // The user's page selects no mode for a code it has no words for: a blank field.
+    const QString words = SipAuthentication(value);
+    return words.isNull() ? QStringLiteral("") : words;
+}
+QString RoutingType(int granted)
+{
+    // The type page's two buttons: route (access granted) or block.
+    return CPageFields::ValueText("routed_numbers", "GrantAccess", granted ? 1 : 0);
+}
+QString RoutingTypeLabel()
+{
+    return CPageFields::ValuesLabel("routed_numbers", "GrantAccess");
+}
 QString ServerSipAuthentication(int value)
 {
     // The server's page shows any mode but none as authentication.
@@ -379,9 +397,10 @@ constexpr CodeField kCodeFields[] = {
     {"stored_files", "FileSize", &FileSize},
     {"published_items", "ItemType", &PublishedKind},
     {"port_number_ranges", "NumberType", &NumberRangeKind},
-    {"users", "SIPAuthMode", &SipAuthentication},
+    {"users", "SIPAuthMode", &UserSipAuthentication},
     {"ports", "SIPAuthMode", &SipAuthentication},
     {"global_config", "SIPAuthMode", &ServerSipAuthentication},
+    {"routed_numbers", "GrantAccess", &RoutingType, false, &RoutingTypeLabel},
     {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
     {"fax_forwardings", "Type", &FaxForwardingType},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
@@ -445,6 +464,11 @@ QString AttachmentWhenNone()
 {
     return FaxAttachment(FaxServerSettingsRecord().TxConfAllToEmailAttachmentFormat);
 }
+QString Unticked()
+{
+    // A condition kept in the column of its value: none is its box unticked.
+    return QStringLiteral("no");
+}
 struct NoneShown {
     const char* table;
     const char* column;
@@ -464,6 +488,10 @@ constexpr NoneShown kNoneShown[] = {
     {"fax_server_config", "FaxHeader", &FaxHeaderWhenNone},
     {"fax_server_config", "QueueScanInterval", &QueueScanWhenNone},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &AttachmentWhenNone},
+    {"routed_numbers", "SourceNumberRestriction", &Unticked},
+    {"routed_numbers", "UserRestriction", &Unticked, "0"},
+    {"routed_numbers", "GroupRestriction", &Unticked, "0"},
+    {"routed_numbers", "LocationRestriction", &Unticked, "0"},
 };
 
 // Flags kept as numbers that the pages show as check boxes (or that read as one, a call list kept
@@ -519,6 +547,70 @@ QString ClockTime(QStringView value)
     if (!number || minutes < 0 || minutes > 24 * 60)
         return QString();
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+
+// The line of a box that switches on the number kept in the field it stands before: ticked while
+// the field holds a number, unticked for none (nothing, a negative number or the largest one).
+QString SwitchLine(const QString& label, QStringView value)
+{
+    bool number = false;
+    const qint64 n = value.trimmed().toLongLong(&number);
+    const bool on = number && n >= 0 && n != std::numeric_limits<int>::max();
+    return label + (on ? QStringLiteral(": yes\n") : QStringLiteral(": no\n"));
+}
+
+// A time slice's stored lines as the routing record's time page shows the slice: its day's box
+// ticked while the slice is kept, unticked on the side of an entry without it (the slice not yet
+// added, or removed), and the window's box before the window's ends where both are logged. The
+// day is the slice's own line, else the last part of the entry's item.
+QString TimeSliceShown(const QString& lines, const QString& item)
+{
+    const QString dayHead = QLatin1String(kDayField) + QStringLiteral(": ");
+    const qsizetype at = lines.startsWith(dayHead) ? 0 : lines.indexOf(u'\n' + dayHead);
+    const qsizetype from = at < 0 ? -1 : at + (at > 0 ? 1 : 0) + dayHead.size();
+    const qsizetype end = from < 0 ? -1 : lines.indexOf(u'\n', from);
+    bool number = false;
+    const int day = from >= 0 ? QStringView(lines).mid(from, end < 0 ? -1 : end - from).toInt(&number)
+                              : QStringView(item).mid(item.lastIndexOf(QLatin1String(", ")) + 2).toInt(&number);
+    const QString dayLabel = number && day >= 0 && day < 7 && item.lastIndexOf(QLatin1String(", ")) > 0
+                                 ? CPageFields::ValueText("time_slices", kDayField, day)
+                                 : QString();
+    if (lines.isEmpty())
+        return dayLabel.isEmpty() ? lines : dayLabel + QStringLiteral(": no");
+    QString out = lines;
+    if (!dayLabel.isEmpty() && from >= 0)
+        out.replace(at + (at > 0 ? 1 : 0), (end < 0 ? lines.size() : end) - at - (at > 0 ? 1 : 0), dayLabel + QStringLiteral(": yes"));
+    // The window: off where it is the whole day.
+    const auto minute = [&](const char* field, int* value) {
+        const QString head = QLatin1String(field) + QStringLiteral(": ");
+        const qsizetype h = out.startsWith(head) ? 0 : out.indexOf(u'\n' + head);
+        if (h < 0)
+            return qsizetype(-1);
+        const qsizetype v = h + (h > 0 ? 1 : 0) + head.size();
+        const qsizetype e = out.indexOf(u'\n', v);
+        bool ok = false;
+        *value = QStringView(out).mid(v, e < 0 ? -1 : e - v).toInt(&ok);
+        return ok ? h + (h > 0 ? 1 : 0) : qsizetype(-1);
+    };
+    int start = 0, stop = 0;
+    const qsizetype startAt = minute(kClockFields[0], &start);
+    if (startAt >= 0 && minute(kClockFields[1], &stop) >= 0) {
+        const bool whole = start == 0 && (stop == 0 || stop == 24 * 60);
+        out.insert(startAt, CPageFields::RoleLabel("time_slices", kClockFields[0], u"window") +
+                                (whole ? QStringLiteral(": no\n") : QStringLiteral(": yes\n")));
+    }
+    return out;
+}
+
+// The key a setting's one line holds ("LocationID: 5"); 0 for none.
+qint64 SettingKey(const QString& lines, const QString& head)
+{
+    if (!lines.startsWith(head))
+        return 0;
+    const qsizetype end = lines.indexOf(u'\n');
+    bool number = false;
+    const qint64 key = QStringView(lines).mid(head.size(), end < 0 ? -1 : end - head.size()).trimmed().toLongLong(&number);
+    return number ? key : 0;
 }
 
 // A row's own key, where it names nothing else.
@@ -713,6 +805,7 @@ CChangeLogWords::CChangeLogWords()
                 field.code = code->words;
                 field.codeLines = code->lines;
             }
+            field.switchLabel = CPageFields::SwitchLabel(def->table, labelled);
             for (const NoneShown& n : kNoneShown)
                 if (std::strcmp(def->table, n.table) == 0 && std::strcmp(f.name, n.column) == 0) {
                     field.none = n.shown;
@@ -764,6 +857,11 @@ CChangeLogWords::CChangeLogWords()
                 page.shown = CPageFields::Shown::Check;
         setting.line.fields.emplace(QStringView(m_names.back()),
                                     Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored, page});
+        if (s.target) {
+            setting.box = CPageFields::SettingBoxLabel(s.path);
+            setting.boxOf = CMZTableCatalog::Definition(QLatin1String(s.target));
+            setting.keyLine = m_names.back() + QStringLiteral(": ");
+        }
     }
 }
 
@@ -782,6 +880,20 @@ QString CChangeLogWords::RightName(int right)
     if (std::find(std::begin(kNamedRights), std::end(kNamedRights), right) == std::end(kNamedRights))
         return QString();
     return LoadText(IDS_ADMIN_RIGHT_FIRST + static_cast<UINT>(right)).q();
+}
+
+void CChangeLogWords::OwnersByName(QHash<QString, QString> owners)
+{
+    m_ownersByName = std::move(owners);
+}
+
+void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
+{
+    const QString area = CMZChangeLog::AreaName(*CMZTableCatalog::Definition(QStringLiteral("ports"))) + QStringLiteral(": ");
+    m_linesTrunks.clear();
+    for (const QString& name : trunks)
+        m_linesTrunks.insert(area + name);
+    m_linesLabel = CPageFields::RoleLabel("ports", "CAPIController", u"lines") + QStringLiteral(":");
 }
 
 void CChangeLogWords::NameValues(const QString& field, QHash<QString, QString> names)
@@ -887,8 +999,40 @@ QString CChangeLogWords::Item(const QString& stored) const
     return cut < 0 ? found->second : found->second + rest;
 }
 
+const CChangeLogWords::Setting* CChangeLogWords::BoxSetting(const QString& item, const QString& original, const QString& modified,
+                                                           const RowName& rowName, qint64* key, QString* name) const
+{
+    if (!rowName || !item.startsWith(kSettingPrefix))
+        return nullptr;
+    const auto found = m_settings.find(QStringView(item).mid(kSettingPrefix.size()));
+    if (found == m_settings.end() || found->second.box.isEmpty() || !found->second.boxOf)
+        return nullptr;
+    const Setting& s = found->second;
+    *key = SettingKey(modified, s.keyLine);
+    if (*key <= 0)
+        *key = SettingKey(original, s.keyLine);
+    *name = *key > 0 ? rowName(*s.boxOf, *key) : QString();
+    return name->isEmpty() ? nullptr : &s;
+}
+
+QString CChangeLogWords::SideLines(const QString& original, const QString& modified, bool modifiedSide, const QString& item,
+                                   const RowName& rowName) const
+{
+    qint64 key = 0;
+    QString name;
+    if (const Setting* s = BoxSetting(item, original, modified, rowName, &key, &name))
+        return s->box + (SettingKey(modifiedSide ? modified : original, s->keyLine) == key ? QStringLiteral(": yes") : QStringLiteral(": no"));
+    return Lines(modifiedSide ? modified : original, item, rowName);
+}
+
 QString CChangeLogWords::Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const
 {
+    // A default kept as a setting: the record it names, as its list names it.
+    qint64 key = 0;
+    QString name;
+    if (const Setting* s = BoxSetting(item, removed, added, rowName, &key, &name))
+        if (const QString word = LoadText(AreaWordId(s->boxOf->typeName)).q(); !word.isEmpty())
+            return word + QStringLiteral(": ") + CMChangeLogText::OneLine(name);
     const QString shown = Item(item);
     if (IsClientConfigItem(item))
         if (const auto key = OneKeyOf(removed, OneKeyOf(added)); key && (added.isEmpty() || OneKeyOf(added)))
@@ -898,6 +1042,10 @@ QString CChangeLogWords::Item(const QString& item, const QString& added, const Q
     for (const Owned& o : m_owned) {
         if (!item.startsWith(o.item))
             continue;
+        const qsizetype cut = shown.indexOf(QLatin1String(": "));
+        if (const QString owner = m_ownersByName.value(item.mid(o.item.size())); !owner.isEmpty() && cut > 0 &&
+                                                                                !added.contains(o.line) && !removed.contains(o.line))
+            return shown.left(cut + 2) + CMChangeLogText::OneLine(owner) + QStringLiteral(", ") + shown.mid(cut + 2);
         for (const QString* lines : {&added, &removed}) {
             const qsizetype at = lines->startsWith(o.line) ? 0 : lines->indexOf(u'\n' + o.line);
             if (at < 0)
@@ -938,6 +1086,18 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     // An area's name holds no colon: the first one ends it.
     const qsizetype cut = item.indexOf(u':');
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
+    if (item.startsWith(kTimeSlicePrefix))
+        return Relabel(TimeSliceShown(lines, item), table != m_tables.end() ? &table->second : nullptr, rowName);
+    if (m_linesTrunks.contains(item) && m_linesLabel.size() > 1) {
+        // An analogue trunk's lines, kept in its controller's column: none is no lines.
+        QStringList stored = lines.split(u'\n');
+        for (QString& line : stored)
+            if (line.startsWith(kControllerLine)) {
+                const QString value = line.mid(kControllerLine.size()).trimmed();
+                line = m_linesLabel + u' ' + (value.isEmpty() || value.toInt() < 0 ? QStringLiteral("0") : value);
+            }
+        return Relabel(stored.join(u'\n'), table != m_tables.end() ? &table->second : nullptr, rowName);
+    }
     const QString relabelled = Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
     return IsClientConfigItem(item) ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;
 }
@@ -1022,8 +1182,9 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 else if (found->second.shown == Shown::DateTime)
                     blank = (shown = LocalTime(value)).isEmpty() && !shown.isNull();
                 else if (found->second.shown == Shown::Code) {
-                    bool number = false;
-                    const int code = value.toInt(&number);
+                    // A switch is logged as yes or no: a code of 1 or 0.
+                    bool number = value == u"yes" || value == u"no";
+                    const int code = number ? (value == u"yes" ? 1 : 0) : value.toInt(&number);
                     const Field& f = found->second;
                     shown = !number ? QString() : f.code ? f.code(code) : CPageFields::FormChoice(f.page.form, f.page.control, code);
                     blank = shown.isEmpty() && !shown.isNull();
@@ -1045,12 +1206,20 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     shown = names->value(value.toString());
                 bool number = false;
                 if (found->second.target && rowName && shown.isEmpty())
-                    if (const qint64 key = value.toLongLong(&number); number)
+                    if (const qint64 key = value.toLongLong(&number); number) {
                         shown = rowName(*found->second.target, key);
+                        // A row without a name, as its list shows it: blank.
+                        blank = blank || (shown.isEmpty() && !shown.isNull());
+                    }
             } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
                 // A line of no table known or not of its table (a facade's own, an older entry's):
                 // the field's label wherever it stands.
                 label = any->second;
+            }
+            if (table && found != table->fields.end() && !found->second.switchLabel.isEmpty()) {
+                out += QStringView(lines).mid(copied, start - copied);
+                out += SwitchLine(found->second.switchLabel, value);
+                copied = start;
             }
             if (!label.isNull() && (label != name || !shown.isEmpty() || blank)) {
                 out += QStringView(lines).mid(copied, start - copied);

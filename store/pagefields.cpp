@@ -636,10 +636,15 @@ QString CPageFields::RoleLabel(const char* table, const char* column, QStringVie
     return QString();
 }
 
-QString CPageFields::SettingLabel(QStringView path)
+QString CPageFields::SwitchLabel(const char* table, const char* column)
+{
+    return RoleLabel(table, column, u"switch");
+}
+
+QString CPageFields::SettingBoxLabel(const char* path)
 {
     const std::shared_ptr<const Index> index = TheIndex();
-    const auto found = index->settings.constFind(path.toString());
+    const auto found = index->settings.constFind(QLatin1String(path));
     return found == index->settings.cend() ? QString() : FormLabel(found->form, found->control);
 }
 
@@ -719,10 +724,12 @@ QString CPageFields::Value(const Field& field, QStringView stored)
         if (!number || value < 0)
             return QString();
         const int hours = value / 3600, minutes = value % 3600 / 60;
-        QString text = QStringLiteral("%1 %2").arg(hours).arg(PeriodUnitText(PeriodUnit::Hour, hours).q());
-        if (minutes)
-            text += QStringLiteral(" %1 %2").arg(minutes).arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
-        return text;
+        // As the page's line shows them, its minutes also where they are none.
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(hours)
+            .arg(PeriodUnitText(PeriodUnit::Hour, hours).q())
+            .arg(minutes)
+            .arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
     }
     case Shown::Choice:
         if (number && field.step != 1)

@@ -48,11 +48,19 @@ public:
     // not a value that page would show.
     static QString Value(const Field& field, QStringView stored);
     // The page's field of an item of the user's client configuration, by its tag: the item itself
-    // (no field), a list's "Count", or a field of each key of the list by its name ("Title").
+    // (no field), a list's "Count", or a field of each key of the list by its name ("Title"), as
+    // the control's storeItem names it ("56", "6.Title").
     static Field OfClientItem(int tag, QStringView field = {});
     // The words a page offers for a field's choices, by index: what its control lists and what the
     // log reads the field's code as.
     static QStringList Choices(const char* table, const char* column);
+    // The label of the box that switches a field on where the field's value keeps the box (none:
+    // unticked), as its page shows it (the box's storeRole "switch"); empty: no such box.
+    static QString SwitchLabel(const char* table, const char* column);
+    // The label of the box a record's page shows for a server setting that names one record (the
+    // server's default location), by the setting's path (the box's storeSetting); empty: no page
+    // shows it so.
+    static QString SettingBoxLabel(const char* path);
     // The stored fields the pages show, for each the table and column as the store names them.
     static std::vector<std::pair<const char*, const char*>> ShownFields();
     // Of a field that several controls show together, each standing for one of its values (a radio
@@ -62,11 +70,9 @@ public:
     static QString ValueText(const char* table, const char* column, int value);
     static std::vector<int> Values(const char* table, const char* column);
     static QString ValuesLabel(const char* table, const char* column);
-    // The label of the control that names a field in a role other than showing it: "switch", the
-    // box that switches the field on (its value kept while the box is ticked); empty: none.
+    // The label of the control that names a field in a role other than showing it (its storeRole:
+    // "switch", "window", "lines"); empty: none.
     static QString RoleLabel(const char* table, const char* column, QStringView role);
-    // The label of the box a page shows a server setting by (its path); empty: none.
-    static QString SettingLabel(QStringView path);
 
     // The text a form shows for its control: a check box's or button's own text, else the label
     // that names it (its buddy, else the one before it on its row), with a unit shown after the

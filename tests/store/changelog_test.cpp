@@ -493,11 +493,18 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         // A connected site's link as the trunk's presence dialog names the site connection.
         {"Connected Site: Branch", "LinkType: 1\nIsLocalSite: 0", "Site connection: Loose\nIs local site: no"},
         {"Connected Site: Branch", "LinkType: 0", "Site connection: Tight"},
-        {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
+        {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "Only in this time window: yes\nFrom: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
         {"Time Slice: 7", "DayOfWeek: 0\nStartMinOfDay: 480", "Day of week: Sunday\nFrom: 08:00"},
         {"Time Slice: 7", "DayOfWeek: 6", "Day of week: Saturday"},
         {"Time Slice: 7", "DayOfWeek: 7", "Day of week: 7"},
+        // A slice of a routing record by its day's box and the window's box, as the time page shows
+        // them: the side of an entry without the slice (not yet added, or removed) its day unticked.
+        {"Time Slice: Routes: 0*, 1", "DayOfWeek: 1\nStartMinOfDay: 0\nEndMinOfDay: 1440",
+         "Monday: yes\nOnly in this time window: no\nFrom: 00:00\nTo: 24:00"},
+        {"Time Slice: Routes: 0*, 0", "", "Sunday: no"},
+        {"Time Slice: Routes: 0*, 3", "StartMinOfDay: 540\nEndMinOfDay: 0", "Only in this time window: yes\nFrom: 09:00\nTo: 00:00"},
+        {"Time Slice: Routes: 0*, 3", "StartMinOfDay: 0\nEndMinOfDay: 0", "Only in this time window: no\nFrom: 00:00\nTo: 00:00"},
         {"Reporting client: Branch Kiel", "DeactivationDate: soon", "Deactivated from: soon"},
         // A link trunk's type and presence by the words of its page and dialog, its two transport
         // boxes each on its line; no synchronisation is a blank field, as the dialog selects none.
@@ -543,8 +550,11 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"User: Anna Berger", "SIPUserName: anna", "Authentication name: anna"},
         {"Port: Potsdam 1", "SIPUserName: potsdam\nEnabled: 0", "User name: potsdam\nTrunk enabled: no"},
         {"Global Config: 1", "FTPUserName: phones", "User name (Phone Firmware): phones"},
-        {"Location: Berlin", "MaxInterlocationCalls: 4", "Calls at most: 4"},
-        {"Location: Berlin", "MaxInterlocationCalls: ", "Calls at most:"},
+        // A limit's box, kept in the limit's column, on the line before it: ticked while a number is kept.
+        {"Location: Berlin", "MaxInterlocationCalls: 4", "Limit calls between locations: yes\nCalls at most: 4"},
+        {"Location: Berlin", "MaxInterlocationCalls: ", "Limit calls between locations: no\nCalls at most:"},
+        {"Location: Berlin", "MaxInterlocationCalls: -1", "Limit calls between locations: no\nCalls at most:"},
+        {"Feature Profile: Office", "MaxUsers: 0\nMaxUsers: ", "Limit the number of users: yes\nMaximum users: 0\nLimit the number of users: no\nMaximum users: "},
         {"Access Profile Item: 3", "Deny: 1", "Deny calls to: yes"},
         {"Firmware: 3", "Enabled: 1", "Offered: yes"},
         // The fax client's sender as its page offers it, its priority by its button, its text's
@@ -559,8 +569,15 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         // A routing record's filter as its page shows it, its conditions by their boxes; the
         // server's switches in their sense.
         {"Routed Number: 7", "NumberFilter: 0190\nUserRestriction: 4", "Number filter: 0190*\nOnly for the user: 4"},
+        // A condition kept in its value's column, unticked; the type by the button chosen.
+        {"Routed Number: 7", "UserRestriction: 0\nGroupRestriction: \nSourceNumberRestriction: \nGrantAccess: no",
+         "Only for the user: no\nOnly for the group: no\nOnly for calling numbers: no\nType: Block calls whose number matches"},
+        {"Routed Number: 7", "GrantAccess: yes", "Type: Route calls whose number matches"},
         {"Global Config: 1", "CallsEnabled: 1\nLoginsEnabled: 0\nLicenseAndReportingServer: r.example.net",
          "No new calls: no\nNo new log-ons: yes\nReporting server: r.example.net"},
+        // The phone controller's period as its page's line shows it, its minutes also where none.
+        {"Phone Controller", "Period: 7200", "Search for phones every: 2 hours 0 minutes"},
+        {"Phone Controller", "Period: 5460", "Search for phones every: 1 hour 31 minutes"},
         // A file as the file store lists it: its size in KB, a culture of blanks an empty field.
         {"File: a.wav", "FileSize: 30000\nCulture:           ", "File size: 29 KB\nCulture:"},
     };
@@ -612,6 +629,19 @@ TEST(ChangeLogWords, TheClientConfigurationReadsAsItsPages)
     EXPECT_FALSE(words.Item(item, QStringLiteral("Name key 1, DirectCall: 1\nName key 3, Title: Sales"), QString(), nullptr).contains(u','));
 }
 
+// An analogue trunk keeps its lines where an ISDN trunk keeps its controller: its entries read
+// them by the lines page's label, none as no lines; another trunk's by the controller's.
+TEST(ChangeLogWords, AnAnalogueTrunksLinesReadByItsLinesPage)
+{
+    UseConsoleWords();
+    CChangeLogWords words;
+    words.LinesKeptAsController({QStringLiteral("Analogue")});
+    const auto read = [&](const char* lines, const char* item) { return words.Lines(QLatin1String(lines), QLatin1String(item), nullptr).toStdString(); };
+    EXPECT_EQ(read("CAPIController: 4\nEnabled: 1", "Port: Analogue"), "Analogue lines: 4\nTrunk enabled: yes");
+    EXPECT_EQ(read("CAPIController: ", "Port: Analogue"), "Analogue lines: 0");
+    EXPECT_EQ(read("CAPIController: 4", "Port: S2M"), "ISDN controller: 4");
+}
+
 // A field a page shows reads in the log by the label its page gives it now, read from the page's
 // form: no label of the log's own stands for it, so the two cannot part.
 TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
@@ -628,7 +658,8 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         ASSERT_TRUE(def) << table;
         const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
         // Under the page's label (its value as the page shows it: a filter "-" with its "*").
-        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(QStringLiteral(": "), 0, 0).toStdString(),
+        // (The box that switches a number on stands on the line before it.)
+        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(u'\n', -1).section(QStringLiteral(": "), 0, 0).toStdString(),
                   label.toStdString())
             << table << "." << column;
         // A choice's first word as the page shows it, in place of its code.
@@ -718,7 +749,7 @@ TEST(ChangeLogWords, EveryFieldAFormNamesIsAColumnOfTheStore)
     struct Named {
         UINT form;
         int control = 0;
-        QString field, shown, words;
+        QString field, shown, words, role, item, setting;
         bool part = false;
         int value = 0;
     };
@@ -742,8 +773,12 @@ TEST(ChangeLogWords, EveryFieldAFormNamesIsAColumnOfTheStore)
                 if (property == u"storeShown") w.shown = text;
                 if (property == u"storeWords") w.words = text;
                 if (property == u"storeValue") w.part = true, w.value = text.toInt();
+                if (property == u"storeRole") w.role = text;
+                if (property == u"storeItem") w.item = text;
+                if (property == u"storeSetting") w.setting = text;
             } else if (token == QXmlStreamReader::EndElement && xml.name() == u"widget") {
-                if (!open.back().field.isEmpty()) named.push_back(open.back());
+                const Named& w = open.back();
+                if (!w.field.isEmpty() || !w.item.isEmpty() || !w.setting.isEmpty()) named.push_back(w);
                 open.pop_back();
             }
         }
@@ -754,6 +789,17 @@ TEST(ChangeLogWords, EveryFieldAFormNamesIsAColumnOfTheStore)
     for (const Named& n : named) {
         const std::string where = std::to_string(n.form) + "/" + std::to_string(n.control) + " " + n.field.toStdString();
         EXPECT_NE(n.control, 0) << where << ": a control without its id";
+        for (const QStringView id : QStringView(n.words).split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(library->HasString(id.toUInt())) << where << ": no string " << id.toString().toStdString();
+        // An item of the client configuration, a server setting: named by the control.
+        if (!n.item.isEmpty()) {
+            const QStringList item = n.item.split(u'.');
+            EXPECT_FALSE(CPageFields::OfClientItem(item[0].toInt(), item.value(1)).label.isEmpty()) << where << " " << n.item.toStdString();
+        }
+        if (!n.setting.isEmpty())
+            EXPECT_FALSE(CPageFields::SettingBoxLabel(n.setting.toLatin1()).isEmpty()) << where << " " << n.setting.toStdString();
+        if (n.field.isEmpty())
+            continue;
         const QStringList parts = n.field.split(u'.');
         ASSERT_EQ(parts.size(), 2) << where << ": not table.Column";
         const CMZTableDef* def = CMZTableCatalog::Definition(parts[0]);
@@ -762,8 +808,10 @@ TEST(ChangeLogWords, EveryFieldAFormNamesIsAColumnOfTheStore)
         const int field = def->FieldIndex(parts[1]);
         EXPECT_TRUE(field >= 0 && parts[1] == QLatin1String(def->fields[static_cast<size_t>(field)].name)) << where << ": no such column";
         const QByteArray table = parts[0].toLatin1(), column = parts[1].toLatin1();
-        for (const QStringView id : QStringView(n.words).split(u' ', Qt::SkipEmptyParts))
-            EXPECT_TRUE(library->HasString(id.toUInt())) << where << ": no string " << id.toString().toStdString();
+        if (!n.role.isEmpty()) {
+            EXPECT_FALSE(CPageFields::RoleLabel(table, column, n.role).isEmpty()) << where << ": as " << n.role.toStdString() << " no label";
+            continue;
+        }
         if (n.part) {
             EXPECT_FALSE(CPageFields::ValueText(table, column, n.value).isEmpty()) << where << ": its value " << n.value << " reads as nothing";
             continue;
@@ -1206,7 +1254,8 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Ring each member for (seconds): 25")},
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Description: Front office")},
         {QStringLiteral("Group member: Sales desk, Anna Berger"), QString()},
-        {QStringLiteral("Group member: Sales desk, %1").arg(blank), QString()},
+        // A member the store held without a name when the entry was written, as the list showed her: blank.
+        {QStringLiteral("Group member: Sales desk, "), QString()},
         {QStringLiteral("Routing record: ISDN Berlin: 0049*"), QStringLiteral("Description: National")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Monday"), QStringLiteral("From: 08:00")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
@@ -1344,6 +1393,55 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
             EXPECT_TRUE(e->ModifiedValue.q().split(u'\n').contains(s.shownLine)) << e->ModifiedValue.q().toStdString();
         ++e;
     }
+}
+
+// A default kept as a server setting reads as the box the record it names shows on its page,
+// under that record as its list names it: made the default in place of another, and no longer
+// the default. Entries written before read so too.
+TEST_P(ChangeLogTest, ADefaultReadsAsTheBoxOfTheRecordItNames)
+{
+    const int berlin = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\"")).toInt();
+    const int potsdam = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam') RETURNING \"LocationID\"")).toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    const QString item = QStringLiteral("Setting: Server/Defaults/LocationID");
+    const QString line = QStringLiteral("LocationID: %1");
+    Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                       "VALUES (?, 'someone', 8, ?, ?, ?), (?, 'someone', 8, ?, ?, NULL)"),
+        {at, item, line.arg(berlin), line.arg(potsdam), at + 1, item, line.arg(potsdam)});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    ASSERT_EQ(entries.size(), 2u);
+    const QString box = QStringLiteral("Default location of the server");
+    const QString no = box + QStringLiteral(": no"), yes = box + QStringLiteral(": yes");
+    const struct {
+        QString before, after;
+    } expected[] = {{no, yes}, {yes, no}};
+    auto e = entries.begin();
+    for (const auto& x : expected) {
+        EXPECT_EQ(e->ItemName.q(), QStringLiteral("Location: Potsdam"));
+        EXPECT_EQ(e->OriginalValue.q(), x.before);
+        EXPECT_EQ(e->ModifiedValue.q(), x.after);
+        ++e;
+    }
+}
+
+// An entry written before names were kept, of a row that names a user the store still holds but
+// whose name was since emptied, names her as the users' list shows her (blank), not by her key; a
+// removed user without a name stays named by her key, which is all that is left of her.
+TEST_P(ChangeLogTest, AUserWhoseNameWasEmptiedReadsAsHerListShowsHer)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const QDateTime now = QDateTime::currentDateTime();
+    AddEntryAt(now, 2, QStringLiteral("Membership: %1, %2").arg(sales).arg(anna));
+    AddEntryAt(now, 1, QStringLiteral("User Config: %1").arg(anna));
+    AddEntryAt(now, 1, QStringLiteral("Membership: %1, 4711").arg(sales));
+    Raw(QStringLiteral("UPDATE \"users\" SET \"Name\" = '' WHERE \"UserID\" = ?"), {anna});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    EXPECT_EQ(Items(entries), QStringList({"Group member: Sales team, ", "Client configuration: ", "Group member: Sales team, 4711"}));
 }
 
 TEST_P(ChangeLogTest, KindNames)

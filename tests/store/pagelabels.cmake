@@ -14,14 +14,14 @@ foreach(table kFields kMoreFields)
   endforeach()
 endforeach()
 # The fields the forms show: a control's storeField, but for a control that stands for one value
-# of a field (its storeValue), which gives the field no label.
+# of a field (its storeValue) or names it otherwise (its storeRole), which gives the field no label.
 set(shown "")
 file(GLOB forms ${ROOT}/resources/forms/*.ui)
 foreach(form IN LISTS forms)
   file(READ ${form} text)
   string(REGEX MATCHALL "<property name=\"storeField\" stdset=\"0\"><string>[a-z_]+\\.[A-Za-z0-9_]+</string></property>(<property name=\"store[A-Za-z]+\" stdset=\"0\"><[a-z]+>[^<]*</[a-z]+></property>)*" entries "${text}")
   foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "storeValue")
+    if(NOT entry MATCHES "storeValue|storeRole")
       string(REGEX REPLACE "^<property name=\"storeField\" stdset=\"0\"><string>[a-z_]+\\.([A-Za-z0-9_]+)<.*" "\\1" name "${entry}")
       list(APPEND shown ${name})
     endif()

@@ -43,6 +43,10 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
+#include <QBoxLayout>
+#include <QLabel>
+#include <functional>
 #include <QFile>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -571,25 +575,12 @@ struct ShownEdit {
 // it leaves the table.
 const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
-    static const char* const limit = "the box and the number are one column: the log reads the number";
-    static const char* const source = "the box and its value are one column: the log reads the value";
-    static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
+    static const char* const slices = "unticked, the box takes in every day: the log has an entry of each day it adds, under that day's box "
+                                      "(Sunday: no, then yes), and no entry of the whole week to say the box's own word";
     static const std::map<std::string, const char*> fields = {
-        {"analogue trunk/Lines", "the lines are kept as the controller's number"},
-        {"feature profile/DisplayName", "the profile's two names"},
-        {"IsDefault", "a default kept as a server setting, under the setting's label"},
-        {"feature profile/LimitEnabled", limit}, {"location/LimitOn", limit},
-        {"location/PublicAccessPrefixes", "a list of rows, one entry a prefix"},
-        {"routing record/UserCheck", source}, {"routing record/GroupCheck", source}, {"routing record/LocationCheck", source},
-        {"routing record/SourceCheck", source},
-        {"routing record/Day0", slices}, {"routing record/Day1", slices}, {"routing record/Day2", slices}, {"routing record/Day3", slices},
-        {"routing record/Day4", slices}, {"routing record/Day5", slices}, {"routing record/Day6", slices},
-        {"routing record/DaysCheck", slices}, {"routing record/WindowCheck", slices},
-        {"routing record/Mode", "the type is the filter and two switches"},
-        {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
-        {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
-        {"user/AutoLoginPhone", "the hardware address control shows its last part"},
-        {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
+        {"routing record/DaysCheck", slices},
+        {"routing record/RouteFilter", "typed after a filter of another program's form, which the page shows quoted, the filter is stored "
+                                       "in the page's own form: the log reads it as the page shows it when opened again, the open page as typed"},
         {"IDC_LINEKEY_NUMBER_EDIT", "the page shows a number with its owner's name and public number (a key without one the user's "
                                     "first), the entry the number the key holds"},
     };
@@ -1063,6 +1054,75 @@ protected:
         return columns;
     }
 
+    // What a field shows as its value in the log's words: a box that names the value beside it,
+    // kept with that value in one column ("[x] Only for the user: Anna Berger"), shows the value
+    // while ticked, and no while unticked.
+    static std::optional<QString> ShownValueOf(CBasePropertyPage* page, QWidget* w, const std::string& what, const std::string& member)
+    {
+        auto* box = qobject_cast<QCheckBox*>(w);
+        if (!box || !box->isChecked() || !page->Bindings()) return ShownValue(w);
+        const UINT form = page->GetTemplateId();
+        const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+        const QStringList own = ColumnsOf(what, member);
+        for (const CBindingTable::Row& r : page->Bindings()->Rows()) {
+            QWidget* beside = r.controlId ? page->GetDlgItemWidget(r.controlId) : nullptr;
+            if (!beside || beside == w || CPageFields::FormLabel(form, r.controlId) != label) continue;
+            const QStringList columns = ColumnsOf(what, r.member);
+            if (std::any_of(columns.begin(), columns.end(), [&](const QString& c) { return c != QString::fromStdString(r.member) && own.contains(c); }))
+                return ShownValue(beside);
+        }
+        return ShownValue(w);
+    }
+
+    // Controls kept in one column that stand on one line of the page ("Search for phones every
+    // [1] hour [30] minutes") are one field: named by the label before the first of them, its
+    // value the line's texts from that control on, units and all. Null for a control not so.
+    static std::optional<std::pair<QString, QString>> LineField(CBasePropertyPage* page, QWidget* w, const std::string& what, const std::string& member)
+    {
+        if (!page->Bindings() || !w->parentWidget() || !w->parentWidget()->layout()) return std::nullopt;
+        const std::function<QBoxLayout*(QLayout*)> holding = [&](QLayout* layout) -> QBoxLayout* {
+            for (int i = 0; i < layout->count(); ++i) {
+                if (layout->itemAt(i)->widget() == w) return qobject_cast<QBoxLayout*>(layout);
+                if (QLayout* inner = layout->itemAt(i)->layout())
+                    if (QBoxLayout* found = holding(inner)) return found;
+            }
+            return nullptr;
+        };
+        QBoxLayout* line = holding(w->parentWidget()->layout());
+        if (!line || (line->direction() != QBoxLayout::LeftToRight && line->direction() != QBoxLayout::RightToLeft)) return std::nullopt;
+        const QStringList own = ColumnsOf(what, member);
+        const auto shares = [&](QWidget* other) {
+            for (const CBindingTable::Row& r : page->Bindings()->Rows()) {
+                if (!r.controlId || page->GetDlgItemWidget(r.controlId) != other || r.member == member) continue;
+                for (const QString& c : ColumnsOf(what, r.member))
+                    if (c != QString::fromStdString(r.member) && own.contains(c)) return true;
+            }
+            return false;
+        };
+        int first = -1, last = -1, count = 0;
+        for (int i = 0; i < line->count(); ++i)
+            if (QWidget* other = line->itemAt(i)->widget(); other && (other == w || shares(other))) {
+                if (first < 0) first = i;
+                last = i;
+                ++count;
+            }
+        if (count < 2 || first == 0) return std::nullopt;
+        auto* label = qobject_cast<QLabel*>(line->itemAt(first - 1)->widget());
+        if (!label || ShownText(label->text()).isEmpty()) return std::nullopt;
+        QStringList texts;
+        for (int i = first; i < line->count(); ++i) {
+            QWidget* part = line->itemAt(i)->widget();
+            if (!part) break;
+            if (auto* unit = qobject_cast<QLabel*>(part); unit && i > last) {
+                texts << unit->text();
+                break;
+            }
+            if (auto* text = qobject_cast<QLabel*>(part)) texts << text->text();
+            else if (const std::optional<QString> value = ShownValue(part)) texts << *value;
+        }
+        return std::pair{ShownText(label->text()).remove(QRegularExpression(QStringLiteral(":$"))), texts.join(u' ').simplified()};
+    }
+
     // The page as its tab names it.
     static QString PageName(CBasePropertyPage* page, int index)
     {
@@ -1284,14 +1344,16 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // The field as the page shows it, before and after the edit: the change log must read so.
             ShownEdit shown;
             const bool words = page && w && f.row == 0 && !qobject_cast<QListWidget*>(w) && !qobject_cast<QAbstractItemView*>(w);
+            const bool line = words && LineField(page, w, kind.what, f.member);
             if (words) {
                 shown.label = ShownLabel(page->GetTemplateId(), w);
                 shown.title = CPageFields::FormTitle(page->GetTemplateId());
-                shown.before = ShownValue(w);
+                shown.before = ShownValueOf(page, w, kind.what, f.member);
             }
+            if (line) std::tie(shown.label, shown.before) = *LineField(page, w, kind.what, f.member);
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
-                shown.after = ShownValue(w);
+                shown.after = line ? LineField(page, w, kind.what, f.member)->second : ShownValueOf(page, w, kind.what, f.member);
                 // A field of the key the page's list of keys shows (not the count of keys).
                 if (static const QRegularExpression keyField(QStringLiteral("^(IDC_[A-Z]+KEY_)(?!COUNT$)")); f.unbound)
                     if (const auto m = keyField.match(w->objectName()); m.hasMatch())
@@ -1309,7 +1371,11 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // record meanwhile, and the Apply keeps it.
             if (std::any_of(columns.begin(), columns.end(), [](const QString& c) { return c.startsWith(QLatin1String(kClientConfigData)); }))
                 if (ChangeAnotherItem(columns)) baseline = &concurrent;
+            QPointer<QWidget> control(w);
             saved = Save(page);
+            // What the page shows once applied (an address it wrote out whole) is what the log reads.
+            if (saved && shownEdit && control) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
+            if (saved && shownEdit && control && line) shownEdit->after = LineField(page, control, kind.what, f.member)->second;
             // Applied again without another edit, the sheet writes nothing more.
             if (saved) {
                 firstApply = Take();
