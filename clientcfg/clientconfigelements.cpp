@@ -21,8 +21,8 @@ void CopyElement(Tag4Element& target, const Tag4Element& source)
     target.Title.Set(L"");
 }
 
-#define INT_COL(T, sub, f) ColumnDef<T>{sub, &T::f, nullptr, nullptr}
-#define TEXT_COL(T, sub, f) ColumnDef<T>{sub, nullptr, &T::f, nullptr}
+#define INT_COL(T, sub, f) ColumnDef<T>{sub, &T::f, nullptr, nullptr, #f}
+#define TEXT_COL(T, sub, f) ColumnDef<T>{sub, nullptr, &T::f, nullptr, #f}
 
 std::span<const ColumnDef<Tag4Element>> Tag4Element::Columns()
 {

@@ -8,13 +8,15 @@
 
 namespace ClientConfigElements {
 
-// One column: its sub-tag and the element field it carries (exactly one pointer set).
+// One column: its sub-tag and the element field it carries (exactly one pointer set), and the
+// field's name, which the change log names a key's column by.
 template <class T>
 struct ColumnDef {
     int subTag;
     int T::*intField = nullptr;
     CClientConfigString T::*textField = nullptr;
     CClientConfigList<Tag36Element> T::*listField = nullptr;
+    const char* name = nullptr;
 };
 
 // Line key.

@@ -174,6 +174,48 @@ bool IsOwnScalar(int tag)
     return std::ranges::any_of(kStamps, [tag](const Stamp& s) { return s.tag == tag; });
 }
 
+// The lists of keys whose pages show each key's fields one by one: the log says each field apart.
+bool IsKeyList(int tag)
+{
+    return tag == kTagLineKeys || tag == kTagNameKeys || tag == kTagUrlKeys;
+}
+
+// A key as the pages add it at its place: a name key runs the client's command of its place.
+template <class T>
+T NewKey(int index)
+{
+    T key{};
+    if constexpr (std::is_same_v<T, Tag6Element>)
+        key.Command = kNameKeyCommandBase + index;
+    return key;
+}
+
+// A key as a line per field that differs, under the key's label and the field's name ("Name key 2,
+// Title: Sales"); a side without the key reads as a new key, so a key added empty says nothing.
+template <class T>
+void KeyFieldLines(const QString& label, const CClientConfigList<T>& before, const CClientConfigList<T>& after, int index,
+                   QStringList* was, QStringList* now)
+{
+    const T fresh = NewKey<T>(index);
+    const T& o = before.GetAt(index) ? *before.GetAt(index) : fresh;
+    const T& n = after.GetAt(index) ? *after.GetAt(index) : fresh;
+    for (const ColumnDef<T>& def : T::Columns()) {
+        QString a, b;
+        if (def.intField) {
+            a = QString::number(o.*def.intField);
+            b = QString::number(n.*def.intField);
+        } else if (def.textField) {
+            a = (o.*def.textField).Get().q();
+            b = (n.*def.textField).Get().q();
+        }
+        if (!def.name || a == b)
+            continue;
+        const QString head = label + QStringLiteral(", ") + QLatin1String(def.name) + QStringLiteral(": ");
+        was->append(head + a);
+        now->append(head + b);
+    }
+}
+
 CString Formatted(UINT id, const wchar_t* fallback, int first, int second = 0)
 {
     CString text;
@@ -362,17 +404,52 @@ void CClientConfigItems::CopyForeignItem(const CClientConfig& from, CClientConfi
 bool CClientConfigItems::DescribeChange(const QByteArray& before, const QByteArray& after, QStringList* was, QStringList* now)
 {
     // A side without a record is the record a new user gets.
-    const auto itemsOf = [](const QByteArray& blob) {
-        if (!blob.isEmpty()) return OfBlob(blob);
-        CClientConfig defaults;
-        return CClientConfigItems(defaults);
-    };
-    const CClientConfigItems old = itemsOf(before), current = itemsOf(after);
-    if (!old.Readable() || !current.Readable()) return false;
+    CClientConfig oldRecord, newRecord;
+    if ((!before.isEmpty() && FAILED(oldRecord.ReadFromBlob(before))) || (!after.isEmpty() && FAILED(newRecord.ReadFromBlob(after))))
+        return false;
+    const CClientConfigItems old(oldRecord), current(newRecord);
     for (const Key& key : current.ChangedFrom(old)) {
         const QString label = Label(key).q();
+        if (!key.foreign && key.index >= 0 && IsKeyList(key.tag)) {
+            if (key.tag == kTagLineKeys) KeyFieldLines(label, oldRecord.ClientItem4, newRecord.ClientItem4, key.index, was, now);
+            if (key.tag == kTagNameKeys) KeyFieldLines(label, oldRecord.ClientItem6, newRecord.ClientItem6, key.index, was, now);
+            if (key.tag == kTagUrlKeys) KeyFieldLines(label, oldRecord.ClientItem45, newRecord.ClientItem45, key.index, was, now);
+            continue;
+        }
         was->append(label + QStringLiteral(": ") + (old.Value(key) ? old.ValueText(key) : QStringLiteral("(none)")));
         now->append(label + QStringLiteral(": ") + (current.Value(key) ? current.ValueText(key) : QStringLiteral("(removed)")));
     }
     return true;
+}
+
+bool CClientConfigItems::ItemOfLabel(const QString& label, Key* key, QString* field)
+{
+    // A key's field: "Name key 2, Title".
+    const qsizetype comma = label.indexOf(QLatin1String(", "));
+    const QString head = comma < 0 ? label : label.left(comma);
+    field->clear();
+    for (const ListLabel& l : kListLabels) {
+        if (comma < 0 && label == ClientCfgText(l.count, l.countFallback).q()) {
+            *key = {l.tag, Key::kCount};
+            return true;
+        }
+        if (comma < 0 || !IsKeyList(l.tag))
+            continue;
+        const QStringList parts = ClientCfgText(l.element, l.elementFallback).q().split(QStringLiteral("%1!d!"));
+        if (parts.size() != 2 || !head.startsWith(parts[0]) || !head.endsWith(parts[1]))
+            continue;
+        bool number = false;
+        const int n = QStringView(head).mid(parts[0].size(), head.size() - parts[0].size() - parts[1].size()).toInt(&number);
+        if (number && n >= 1) {
+            *key = {l.tag, n - 1};
+            *field = label.mid(comma + 2);
+            return true;
+        }
+    }
+    for (const ScalarLabel& s : kScalarLabels)
+        if (label == ClientCfgText(s.id, s.fallback).q()) {
+            *key = {s.tag, Key::kWhole};
+            return true;
+        }
+    return false;
 }

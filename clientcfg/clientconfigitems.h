@@ -45,8 +45,13 @@ public:
     // Copies the item `from` holds into `to`; an element `from` lacks leaves `to` as it is (its
     // count, copied first, has removed it).
     static void CopyItem(const CClientConfig& from, CClientConfig& to, const Key& key);
-    // A change of the stored record as change-log lines, one "Label: value" per changed item; an
-    // empty side is the record a new user gets. False when either side cannot be read.
+    // The item a change-log line's label names, as Label() gives it, and of a key's field (a line,
+    // name or URL key, "Name key 2, Title") the field's name; false for a label of no item of the
+    // record's own whose page shows it.
+    static bool ItemOfLabel(const QString& label, Key* key, QString* field);
+    // A change of the stored record as change-log lines, one "Label: value" per changed item, of a
+    // key one per field of the key that changed; an empty side is the record a new user gets.
+    // False when either side cannot be read.
     static bool DescribeChange(const QByteArray& before, const QByteArray& after, QStringList* was, QStringList* now);
 
 private:

@@ -5,7 +5,6 @@
 #include "store/changelogwords.h"
 #include "store/filecategories.h"
 #include "console/util/timezonelist.h"
-#include "users/userids.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
@@ -13,6 +12,8 @@
 #include "platform/storeclient/cmfeatureentry.h"
 #include "platform/storeclient/cmroutednumberentry.h"
 #include "platform/storeclient/cmtimesliceentry.h"
+#include "platform/storeclient/cmtrunkadminview1entry.h"
+#include "store/trunkrecords.h"
 #include "console/util/siphelpers.h"
 #include "platform/storeclient/cmzchangelog.h"
 
@@ -186,6 +187,26 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     words.NameValues(QStringLiteral("VoiceMailRecCodec"), codecNames);
     codecNames.insert(QStringLiteral("0"), LoadText(IDS_CODEC_SERVER_DEFAULT).q());
     words.NameValues(QStringLiteral("RecordingCodec"), std::move(codecNames));
+    // An analogue trunk keeps its lines where an ISDN trunk keeps its controller: by name, the
+    // trunks of that kind alone (a name another kind's trunk has too says nothing).
+    QSet<QString> analogue, others;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        const ZPortBundle::CMTrunkAdminView1PrimaryCollection trunks = m_adminFacade.GetTrunkAdminView1();
+        for (int i = 0; i < trunks.get_Count(); ++i) {
+            const ZPortBundle::CMTrunkAdminView1Entry t = trunks.get_Item(i);
+            const bool lines = !t.get_IsPortBundleTypeNull() && t.get_PortBundleType() == TRUNK_KIND_ANALOG;
+            (lines ? analogue : others).insert(StoreText(t.get_NamePTR()).q());
+        }
+    });
+    words.LinesKeptAsController(analogue - others);
+    // A public access prefix changed in place is titled by the location that holds it now.
+    std::vector<CString> prefixes, owners;
+    QHash<QString, QString> prefixOwners;
+    if (GetAllPublicAccessPrefixes(&prefixes, &owners, nullptr))
+        for (size_t i = 0; i < prefixes.size() && i < owners.size(); ++i)
+            prefixOwners.insert(prefixes[i].q(), owners[i].q());
+    words.OwnersByName(std::move(prefixOwners));
     // The keys of other rows in the entry being read, by the names the store's reading knows.
     const CMChangeLogItemNames* rowNames = nullptr;
     const CChangeLogWords::RowName rowName = [&rowNames, &names](const CMZTableDef& table, qint64 key) {
@@ -218,8 +239,8 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                     ConvertStoreString(&kind.value(), e.get_KindLocalizedPTR());
                 }
                 r.KindLocalized = kind.value();
-                r.OriginalValue = CString(words.Lines(e.m_original, e.m_itemName, rowName));
-                r.ModifiedValue = CString(words.Lines(e.m_modified, e.m_itemName, rowName));
+                r.OriginalValue = CString(words.SideLines(e.m_original, e.m_modified, false, e.m_itemName, rowName));
+                r.ModifiedValue = CString(words.SideLines(e.m_original, e.m_modified, true, e.m_itemName, rowName));
                 each(std::move(r));
             });
     }) ? TRUE : FALSE;

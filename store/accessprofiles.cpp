@@ -3,7 +3,6 @@
 #include "store/accesscds.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "store/accessrecordops.h"
-#include "directory/directoryids.h"
 #include "console/util/siphelpers.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "store/changelogwords.h"
 #include "store/pagefields.h"
 
-#include "clientcfg/pages/clientpageids.h"
+#include "clientcfg/clientconfigitems.h"
+#include "clientcfg/linekeysetting.h"
 #include "clientcfg/pages/logindevices.h"
 #include "console/controls/accountnames.h"
 #include "console/util/stringhelpers.h"
@@ -10,6 +11,7 @@
 #include "store/accesscds.h"
 #include "store/faxrecords.h"
 #include "store/filecategories.h"
+#include "store/storeids.h"
 #include "store/trunkrecords.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmchangelogtext.h"
@@ -21,23 +23,11 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
+#include <limits>
 #include <utility>
 
-// The areas' page ids each in their own namespace: areas give some names numbers of their own.
-#include "platform/win/wintypes.h"
-namespace trunkids {
-#include "trunks/trunkids.h"
-}
-namespace serverids {
-#include "server/serverids.h"
-}
-namespace faxids {
-#include "fax/faxids.h"
-}
-namespace userids {
-#include "users/userids.h"
-}
 
 using namespace ZConfigStore;
 
@@ -125,13 +115,12 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
     {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"ReservationMode", 50903}, {"StatusString", 50906},
     {"RefreshTime", 50907}, {"Email", 1243},
-    {"RedialMode", 50912}, {"RedialAttempts", 50913},
+    {"RedialAttempts", 50913},
     {"RedialInterval", 50914},
     {"SucceedConfirmationPrinterGateway", 50923},
     {"FailedNotificationPrinterGateway", 50930},
     {"TextFontFace", 50931}, {"TextFontSize", 50932}, {"TextFontWeight", 50933}, {"TextFontItalic", 50934},
-    {"TextFontUnderline", 50935}, {"TextMarginLeft", 50936}, {"TextMarginTop", 50937},
-    {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"OwnerID", 50947},
+    {"TextFontUnderline", 50935}, {"OwnerID", 50947},
     {"TargetID", 1399}, {"SID", 50948}, {"ItemID", 1271}, {"Role", 50963},
 };
 
@@ -163,6 +152,8 @@ constexpr const char* kRelationLocalLabels[3][2] = {
     {nullptr, nullptr}, {"LocalUserId", "LocalGroupId"}, {"LocalSignalToUserId", "LocalSignalToGroupId"}};
 constexpr std::pair<const char*, int> kRelationLocalFields[] = {
     {"LocalUserId", 1}, {"LocalGroupId", 1}, {"LocalSignalToUserId", 2}, {"LocalSignalToGroupId", 2}};
+// A trunk's controller's line, as stored.
+const QString kControllerLine = QStringLiteral("CAPIController: ");
 // A time slice's item ends with its day's number.
 const QString kTimeSlicePrefix = QStringLiteral("Time Slice: ");
 
@@ -198,26 +189,30 @@ constexpr SettingLabel kSettings[] = {
 
 // Values no page's binding table shows, as the console's lists, pages and dialogs show them: a code
 // by its words, a time or a length in the page's unit; null where the console names no such value.
+// A word said as a value: without its closing full stop.
+QString Said(QString word)
+{
+    if (word.endsWith(u'.'))
+        word.chop(1);
+    return word;
+}
 QString Text(UINT id)
 {
-    // A status text said as a value: without its closing full stop.
-    QString text = LoadText(id).q();
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    // A status text said as a value.
+    return Said(LoadText(id).q());
 }
 QString SyncWords(int value)
 {
-    // The presence dialog selects nothing for none: a blank field.
-    return value == 0 ? QStringLiteral("") : value >= 1 && value <= 3 ? Text(trunkids::IDS_SYNC_1 + static_cast<UINT>(value) - 1) : QString();
+    // The presence dialog's choices, the first for type 1; it selects nothing for none: a blank field.
+    const QStringList words = CPageFields::Choices("ports", "SyncDataType");
+    return value == 0 ? QStringLiteral("") : value >= 1 && value <= words.size() ? Said(words[value - 1]) : QString();
 }
 QString TransportLines(int value)
 {
-    // The presence dialog's two boxes, each on its line as the dialog shows it.
-    const std::pair<int, int> boxes[] = {{4, trunkids::IDC_PRESENCE_TRANSPORT_2}, {8, trunkids::IDC_PRESENCE_TRANSPORT_3}};
+    // The presence dialog's boxes, one for each bit, each on its line as the dialog shows it.
     QStringList lines;
-    for (const auto& [bit, box] : boxes) {
-        const QString label = CPageFields::FormLabel(trunkids::IDD_PRESENCE, box);
+    for (const int bit : CPageFields::Values("ports", "TransportDataType")) {
+        const QString label = CPageFields::ValueText("ports", "TransportDataType", bit);
         if (label.isEmpty())
             return QString();
         lines << label + ((value & bit) ? QStringLiteral(": yes") : QStringLiteral(": no"));
@@ -227,7 +222,7 @@ QString TransportLines(int value)
 QString PhoneControllerState(int value)
 {
     // As the phone controller's page says whether a search runs.
-    return value == 0 ? Text(serverids::IDS_PHONECTRL_IDLE) : value == 1 ? Text(serverids::IDS_PHONECTRL_RUNNING) : QString();
+    return value == 0 ? Text(IDS_PHONECTRL_IDLE) : value == 1 ? Text(IDS_PHONECTRL_RUNNING) : QString();
 }
 QString FaxChannelState(int value)
 {
@@ -256,18 +251,16 @@ QString Centimetres(int hundredths)
 QString FaxSender(int number)
 {
     // The sender page's first choice is the user's own number; another is the number itself.
-    return number == 0 ? LoadText(userids::IDS_FAXCLIENT_OWN_NUMBER).q() : number > 0 ? QString::number(number) : QString();
+    return number == 0 ? CPageFields::Choices("fax_client_settings", "InternalNumber").value(0) : number > 0 ? QString::number(number) : QString();
 }
 QString FaxPriority(int value)
 {
     // The send options' two buttons, normal (1) and high (2).
-    return value == 1 || value == 2
-               ? CPageFields::FormChoice(userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_PRIORITY, value - 1)
-               : QString();
+    return CPageFields::ValueText("fax_client_settings", "Priority", value);
 }
 QString FaxPriorityLabel()
 {
-    return CPageFields::FormGroupLabel(userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_PRIORITY);
+    return CPageFields::ValuesLabel("fax_client_settings", "Priority");
 }
 QString FontPoints(int tenths)
 {
@@ -296,45 +289,53 @@ QString FileSize(int bytes)
 }
 QString ReservationChoice(int value)
 {
-    // The channel's numbers page: one of two buttons, the first for the reserved numbers.
-    return CPageFields::FormLabel(faxids::IDD_FAX_CHANNEL_NUMBERS,
-                                  value != 0 ? faxids::IDC_FAX_CHANNEL_RESERVED_CHOICE : faxids::IDC_FAX_CHANNEL_DEFAULT_CHOICE);
+    // The channel's numbers page: one of two buttons, one for the reserved numbers (any value but 0).
+    return CPageFields::ValueText("fax_channels", "ReservationMode", value != 0 ? 1 : 0);
 }
 QString ReservationLabel()
 {
-    return CPageFields::FormGroupLabel(faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED_CHOICE);
+    return CPageFields::ValuesLabel("fax_channels", "ReservationMode");
 }
 QString FaxForwardingType(int value)
 {
     // The fax forwardings dialog: the fax client's box, the e-mail addresses' list, the printers' list.
-    constexpr UINT form = userids::IDD_CONFIGURE_FAX_FWD;
-    return value == 0   ? CPageFields::FormLabel(form, userids::IDC_FAXFWD_CLIENT)
-           : value == 1 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_MAILS)
-           : value == 2 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_PRINTERS)
-                        : QString();
+    return CPageFields::ValueText("fax_forwardings", "Type", value);
 }
 QString FaxAttachment(int value)
 {
     // The reporting page's choice, whose first item is format 1.
-    return value >= 1 ? CPageFields::FormChoice(faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_FORMAT, value - 1) : QString();
+    const CPageFields::Field page = CPageFields::Of("fax_server_config", "TxConfAllToEmailAttachmentFormat");
+    return value >= 1 ? CPageFields::FormChoice(page.form, page.control, value - 1) : QString();
 }
 QString NumberRangeKind(int value)
 {
     // A trunk's range of telephone numbers or of SIP addresses, by the page that lists it.
-    return value == 0   ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_RANGES)
-           : value == 1 ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_URIS, trunkids::IDC_TRUNK_URIS)
-                        : QString();
+    return CPageFields::ValueText("port_number_ranges", "NumberType", value);
 }
 QString SipAuthentication(int value)
 {
     // A user's or a trunk's mode as their SIP pages list it: none, authentication, the server's setting.
-    const UINT words[] = {trunkids::IDS_AUTH_NONE, trunkids::IDS_AUTH_ON, trunkids::IDS_AUTH_SERVER};
-    return value >= 0 && value < 3 ? LoadText(words[value]).q() : QString();
+    return value >= 0 ? CPageFields::Choices("users", "SIPAuthMode").value(value) : QString();
+}
+QString UserSipAuthentication(int value)
+{
+    // The user's page selects no mode for a code it has no words for: a blank field.
+    const QString words = SipAuthentication(value);
+    return words.isNull() ? QStringLiteral("") : words;
+}
+QString RoutingType(int granted)
+{
+    // The type page's two buttons: route (access granted) or block.
+    return CPageFields::ValueText("routed_numbers", "GrantAccess", granted ? 1 : 0);
+}
+QString RoutingTypeLabel()
+{
+    return CPageFields::ValuesLabel("routed_numbers", "GrantAccess");
 }
 QString ServerSipAuthentication(int value)
 {
     // The server's page shows any mode but none as authentication.
-    return LoadText(value == 0 ? trunkids::IDS_AUTH_NONE : trunkids::IDS_AUTH_ON).q();
+    return CPageFields::Choices("users", "SIPAuthMode").value(value == 0 ? 0 : 1);
 }
 QString TrunkGroupType(int value)
 {
@@ -349,16 +350,24 @@ QString LoginDeviceKinds(int mask)
     for (int i = 0; i < LoginDevices::kKinds; ++i) {
         known |= LoginDevices::kBits[i];
         if (mask & LoginDevices::kBits[i])
-            kinds << LoadText(IDS_LOGIN_KIND_FIRST + static_cast<UINT>(i)).q();
+            kinds << LoadText(LoginDevices::kKindTextFirst + static_cast<UINT>(i)).q();
     }
     return mask < 0 || (mask & ~known) ? QString() : kinds.isEmpty() ? QStringLiteral("") : kinds.join(QStringLiteral(", "));
 }
 QString UserLoginDevices(int mask)
 {
-    // The user's page: the server's setting, else the user's own kinds.
-    if (mask >= 0 && (mask & LoginDevices::kUseServer))
-        return CPageFields::FormLabel(userids::IDD_LOGIN_DEVICE, IDC_LOGIN_USE_SERVER);
-    return LoginDeviceKinds(mask);
+    // The user's page: its box for the server's setting and its list of kinds, each on its line
+    // (the server's kinds are the user's while the box is ticked).
+    int kindBits = 0;
+    for (const BYTE bit : LoginDevices::kBits)
+        kindBits |= bit;
+    const QString kinds = LoginDeviceKinds(mask & ~LoginDevices::kUseServer);
+    const QString box = CPageFields::ValueText("users", "LoginDeviceType", LoginDevices::kUseServer);
+    const QString list = CPageFields::ValueText("users", "LoginDeviceType", kindBits);
+    if (mask < 0 || kinds.isNull() || box.isEmpty() || list.isEmpty())
+        return QString();
+    return box + ((mask & LoginDevices::kUseServer) ? QStringLiteral(": yes\n") : QStringLiteral(": no\n")) + list +
+           (kinds.isEmpty() ? QStringLiteral(":") : QStringLiteral(": ") + kinds);
 }
 QString SiteConnection(int value)
 {
@@ -372,13 +381,11 @@ QString SiteConnectionLabel()
 struct CodeField {
     const char* table;
     const char* column;
+    // Null: the value is the index of the choice of the control that shows the field, of a page
+    // that fills it itself, without a binding table.
     QString (*words)(int value);
     bool lines = false;  // the words are the field's lines whole
     QString (*label)() = nullptr;  // the label the page gives the choice, where the log's own would not do
-    // Where no words are given: the value is the index of the choice of this control of a page
-    // that fills it itself, without a binding table.
-    UINT form = 0;
-    int control = 0;
 };
 constexpr CodeField kCodeFields[] = {
     {"ports", "SyncDataType", &SyncWords},
@@ -390,26 +397,21 @@ constexpr CodeField kCodeFields[] = {
     {"stored_files", "FileSize", &FileSize},
     {"published_items", "ItemType", &PublishedKind},
     {"port_number_ranges", "NumberType", &NumberRangeKind},
-    {"users", "SIPAuthMode", &SipAuthentication},
+    {"users", "SIPAuthMode", &UserSipAuthentication},
     {"ports", "SIPAuthMode", &SipAuthentication},
     {"global_config", "SIPAuthMode", &ServerSipAuthentication},
+    {"routed_numbers", "GrantAccess", &RoutingType, false, &RoutingTypeLabel},
     {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
     {"fax_forwardings", "Type", &FaxForwardingType},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
-    // The fax client's pages: a choice's index is the stored value.
-    {"fax_client_settings", "RedialMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_REDIAL_MODE},
-    {"fax_client_settings", "SucceedConfirmationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_OK_MAIL_MODE},
-    {"fax_client_settings", "SucceedConfirmationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_OK_MAIL_FORMAT},
-    {"fax_client_settings", "SucceedConfirmationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_OK_PRINTER_MODE},
-    {"fax_client_settings", "FailedNotificationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_FAIL_MAIL_MODE},
-    {"fax_client_settings", "FailedNotificationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_FAIL_MAIL_FORMAT},
-    {"fax_client_settings", "FailedNotificationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
-     userids::IDC_FAXCLIENT_FAIL_PRINTER_MODE},
+    // The fax client's reporting page: a choice's index is the stored value, read from the control
+    // that shows it.
+    {"fax_client_settings", "SucceedConfirmationToEmailMode", nullptr},
+    {"fax_client_settings", "SucceedConfirmationToEmailAttachmentFormat", nullptr},
+    {"fax_client_settings", "SucceedConfirmationToPrinterMode", nullptr},
+    {"fax_client_settings", "FailedNotificationToEmailMode", nullptr},
+    {"fax_client_settings", "FailedNotificationToEmailAttachmentFormat", nullptr},
+    {"fax_client_settings", "FailedNotificationToPrinterMode", nullptr},
     {"fax_client_settings", "RefreshTime", &Seconds},
     {"fax_client_settings", "InternalNumber", &FaxSender},
     {"fax_client_settings", "Priority", &FaxPriority, false, &FaxPriorityLabel},
@@ -420,7 +422,8 @@ constexpr CodeField kCodeFields[] = {
     {"fax_client_settings", "TextMarginRight", &Centimetres},
     {"fax_client_settings", "TextMarginBottom", &Centimetres},
     // A provider profile's type as the trunk lists name a trunk group's.
-    {"provider_profiles", "PortBundleType", &TrunkGroupType},    {"users", "LoginDeviceType", &UserLoginDevices},
+    {"provider_profiles", "PortBundleType", &TrunkGroupType},
+    {"users", "LoginDeviceType", &UserLoginDevices, true},
     {"global_config", "LoginDeviceType", &LoginDeviceKinds},
     {"connected_sites", "LinkType", &SiteConnection, false, &SiteConnectionLabel},
 };
@@ -433,15 +436,16 @@ QString SipPortWhenNone()
 QString ControllerWhenNone()
 {
     // The controller page shows its first controller.
-    return QString::number(trunkids::kControllerMin);
+    return QString::number(TrunkRecord::kControllerMin);
 }
 QString NoProfile()
 {
-    return LoadText(userids::IDS_RIGHTS_NO_PROFILE).q();
+    // The pages' first item.
+    return CPageFields::Choices("users", "FeatureProfileID").value(0);
 }
 QString NoPrefix()
 {
-    return LoadText(trunkids::IDS_NO_PREFIX).q();
+    return LoadText(IDS_NO_PREFIX).q();
 }
 QString ZeroWhenNone()
 {
@@ -459,6 +463,11 @@ QString QueueScanWhenNone()
 QString AttachmentWhenNone()
 {
     return FaxAttachment(FaxServerSettingsRecord().TxConfAllToEmailAttachmentFormat);
+}
+QString Unticked()
+{
+    // A condition kept in the column of its value: none is its box unticked.
+    return QStringLiteral("no");
 }
 struct NoneShown {
     const char* table;
@@ -479,6 +488,10 @@ constexpr NoneShown kNoneShown[] = {
     {"fax_server_config", "FaxHeader", &FaxHeaderWhenNone},
     {"fax_server_config", "QueueScanInterval", &QueueScanWhenNone},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &AttachmentWhenNone},
+    {"routed_numbers", "SourceNumberRestriction", &Unticked},
+    {"routed_numbers", "UserRestriction", &Unticked, "0"},
+    {"routed_numbers", "GroupRestriction", &Unticked, "0"},
+    {"routed_numbers", "LocationRestriction", &Unticked, "0"},
 };
 
 // Flags kept as numbers that the pages show as check boxes (or that read as one, a call list kept
@@ -536,8 +549,162 @@ QString ClockTime(QStringView value)
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
+// The line of a box that switches on the number kept in the field it stands before: ticked while
+// the field holds a number, unticked for none (nothing, a negative number or the largest one).
+QString SwitchLine(const QString& label, QStringView value)
+{
+    bool number = false;
+    const qint64 n = value.trimmed().toLongLong(&number);
+    const bool on = number && n >= 0 && n != std::numeric_limits<int>::max();
+    return label + (on ? QStringLiteral(": yes\n") : QStringLiteral(": no\n"));
+}
+
+// A time slice's stored lines as the routing record's time page shows the slice: its day's box
+// ticked while the slice is kept, unticked on the side of an entry without it (the slice not yet
+// added, or removed), and the window's box before the window's ends where both are logged. The
+// day is the slice's own line, else the last part of the entry's item.
+QString TimeSliceShown(const QString& lines, const QString& item)
+{
+    const QString dayHead = QLatin1String(kDayField) + QStringLiteral(": ");
+    const qsizetype at = lines.startsWith(dayHead) ? 0 : lines.indexOf(u'\n' + dayHead);
+    const qsizetype from = at < 0 ? -1 : at + (at > 0 ? 1 : 0) + dayHead.size();
+    const qsizetype end = from < 0 ? -1 : lines.indexOf(u'\n', from);
+    bool number = false;
+    const int day = from >= 0 ? QStringView(lines).mid(from, end < 0 ? -1 : end - from).toInt(&number)
+                              : QStringView(item).mid(item.lastIndexOf(QLatin1String(", ")) + 2).toInt(&number);
+    const QString dayLabel = number && day >= 0 && day < 7 && item.lastIndexOf(QLatin1String(", ")) > 0
+                                 ? CPageFields::ValueText("time_slices", kDayField, day)
+                                 : QString();
+    if (lines.isEmpty())
+        return dayLabel.isEmpty() ? lines : dayLabel + QStringLiteral(": no");
+    QString out = lines;
+    if (!dayLabel.isEmpty() && from >= 0)
+        out.replace(at + (at > 0 ? 1 : 0), (end < 0 ? lines.size() : end) - at - (at > 0 ? 1 : 0), dayLabel + QStringLiteral(": yes"));
+    // The window: off where it is the whole day.
+    const auto minute = [&](const char* field, int* value) {
+        const QString head = QLatin1String(field) + QStringLiteral(": ");
+        const qsizetype h = out.startsWith(head) ? 0 : out.indexOf(u'\n' + head);
+        if (h < 0)
+            return qsizetype(-1);
+        const qsizetype v = h + (h > 0 ? 1 : 0) + head.size();
+        const qsizetype e = out.indexOf(u'\n', v);
+        bool ok = false;
+        *value = QStringView(out).mid(v, e < 0 ? -1 : e - v).toInt(&ok);
+        return ok ? h + (h > 0 ? 1 : 0) : qsizetype(-1);
+    };
+    int start = 0, stop = 0;
+    const qsizetype startAt = minute(kClockFields[0], &start);
+    if (startAt >= 0 && minute(kClockFields[1], &stop) >= 0) {
+        const bool whole = start == 0 && (stop == 0 || stop == 24 * 60);
+        out.insert(startAt, CPageFields::RoleLabel("time_slices", kClockFields[0], u"window") +
+                                (whole ? QStringLiteral(": no\n") : QStringLiteral(": yes\n")));
+    }
+    return out;
+}
+
+// The key a setting's one line holds ("LocationID: 5"); 0 for none.
+qint64 SettingKey(const QString& lines, const QString& head)
+{
+    if (!lines.startsWith(head))
+        return 0;
+    const qsizetype end = lines.indexOf(u'\n');
+    bool number = false;
+    const qint64 key = QStringView(lines).mid(head.size(), end < 0 ? -1 : end - head.size()).trimmed().toLongLong(&number);
+    return number ? key : 0;
+}
+
 // A row's own key, where it names nothing else.
 constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
+
+// The user's client configuration: its items' lines read as the pages show the items (see
+// CPageFields::OfClientItem), a key's fields under the key, as the key's page names it.
+const QString& ClientConfigItemStart()
+{
+    static const QString start = [] {
+        const CMZTableDef* def = CMZTableCatalog::Definition(QStringLiteral("user_client_config"));
+        return def ? CMZChangeLog::AreaName(*def) + QStringLiteral(": ") : QString();
+    }();
+    return start;
+}
+
+bool IsClientConfigItem(const QString& item)
+{
+    return !ClientConfigItemStart().isEmpty() && item.startsWith(ClientConfigItemStart());
+}
+
+// The key (a line, name or URL key) all the lines are fields of; none where they are not all one
+// key's.
+std::optional<ClientConfigItemKey> OneKeyOf(const QString& lines, std::optional<ClientConfigItemKey> one = std::nullopt)
+{
+    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        ClientConfigItemKey key;
+        QString field;
+        if (colon <= 0 || !CClientConfigItems::ItemOfLabel(line.left(colon), &key, &field) || field.isEmpty() ||
+            (one && (one->tag != key.tag || one->index != key.index)))
+            return std::nullopt;
+        one = key;
+    }
+    return one;
+}
+
+// A key as its page names it: the page's title and the key's entry in its list ("Name Keys, Key 2"),
+// in the words of the entries the page lists by the keys' count.
+QString KeyTitle(const ClientConfigItemKey& key)
+{
+    const CPageFields::Field count = CPageFields::OfClientItem(key.tag, u"Count");
+    CString text;
+    text.FormatMessage(CString(count.choices.value(0)).GetString(), key.index + 1);
+    text.Remove(L'&');
+    return CPageFields::FormTitle(count.form) + QStringLiteral(", ") + text.q();
+}
+
+// A line key's filter as its page lists it (`words`): every call, the own extensions, group calls,
+// else the number.
+QString LineKeyFilter(const QString& stored, const QStringList& words)
+{
+    const QString filters[] = {QString(), QString::fromWCharArray(CLineKeySetting::kFilterOwnExtensions),
+                               QString::fromWCharArray(CLineKeySetting::kFilterGroupCalls)};
+    for (int i = 0; i < static_cast<int>(std::size(filters)) && i < words.size(); ++i)
+        if (stored.compare(filters[i], Qt::CaseInsensitive) == 0)
+            return words[i];
+    return stored;
+}
+
+// The client configuration's lines as the pages show their items; a key's field without the key
+// where the entry's title names it.
+QString ClientConfigLines(const QString& lines, bool titledByKey)
+{
+    constexpr int kRecordingFolder = 60;
+    QStringList out;
+    for (const QString& line : lines.split(u'\n')) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        ClientConfigItemKey key;
+        QString field;
+        if (colon <= 0 || !CClientConfigItems::ItemOfLabel(line.left(colon), &key, &field)) {
+            out << line;
+            continue;
+        }
+        const QString value = line.mid(colon + 2);
+        const CPageFields::Field page =
+            CPageFields::OfClientItem(key.tag, key.index == ClientConfigItemKey::kCount ? QStringView(u"Count") : QStringView(field));
+        if (key.tag == kRecordingFolder && !page.label.isEmpty()) {
+            // The folder's switch, and the folder where it is one of the user's own.
+            out << page.label + QStringLiteral(": ") + page.choices.value(value.isEmpty() ? 0 : 1);
+            if (!value.isEmpty())
+                out << line;
+            continue;
+        }
+        QString label = !page.label.isEmpty() ? page.label : field.isEmpty() ? line.left(colon) : CChangeLogWords::SplitName(field);
+        if (!field.isEmpty() && !titledByKey)
+            label = line.left(colon - field.size() - 2) + QStringLiteral(", ") + label;
+        QString shown = page.shown == CPageFields::Shown::AsStored ? QString() : CPageFields::Value(page, value);
+        if (field == QLatin1String("CallFilter"))
+            shown = LineKeyFilter(value, page.choices);
+        out << label + QStringLiteral(": ") + (shown.isNull() ? value : shown);
+    }
+    return out.join(u'\n');
+}
 
 // The label the console gives a field wherever it stands; empty: none of its own.
 QString FieldLabel(const char* name)
@@ -637,11 +804,8 @@ CChangeLogWords::CChangeLogWords()
             if (code) {
                 field.code = code->words;
                 field.codeLines = code->lines;
-                if (code->form) {
-                    field.page.form = code->form;
-                    field.page.control = code->control;
-                }
             }
+            field.switchLabel = CPageFields::SwitchLabel(def->table, labelled);
             for (const NoneShown& n : kNoneShown)
                 if (std::strcmp(def->table, n.table) == 0 && std::strcmp(f.name, n.column) == 0) {
                     field.none = n.shown;
@@ -693,6 +857,11 @@ CChangeLogWords::CChangeLogWords()
                 page.shown = CPageFields::Shown::Check;
         setting.line.fields.emplace(QStringView(m_names.back()),
                                     Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored, page});
+        if (s.target) {
+            setting.box = CPageFields::SettingBoxLabel(s.path);
+            setting.boxOf = CMZTableCatalog::Definition(QLatin1String(s.target));
+            setting.keyLine = m_names.back() + QStringLiteral(": ");
+        }
     }
 }
 
@@ -711,6 +880,20 @@ QString CChangeLogWords::RightName(int right)
     if (std::find(std::begin(kNamedRights), std::end(kNamedRights), right) == std::end(kNamedRights))
         return QString();
     return LoadText(IDS_ADMIN_RIGHT_FIRST + static_cast<UINT>(right)).q();
+}
+
+void CChangeLogWords::OwnersByName(QHash<QString, QString> owners)
+{
+    m_ownersByName = std::move(owners);
+}
+
+void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
+{
+    const QString area = CMZChangeLog::AreaName(*CMZTableCatalog::Definition(QStringLiteral("ports"))) + QStringLiteral(": ");
+    m_linesTrunks.clear();
+    for (const QString& name : trunks)
+        m_linesTrunks.insert(area + name);
+    m_linesLabel = CPageFields::RoleLabel("ports", "CAPIController", u"lines") + QStringLiteral(":");
 }
 
 void CChangeLogWords::NameValues(const QString& field, QHash<QString, QString> names)
@@ -816,14 +999,53 @@ QString CChangeLogWords::Item(const QString& stored) const
     return cut < 0 ? found->second : found->second + rest;
 }
 
+const CChangeLogWords::Setting* CChangeLogWords::BoxSetting(const QString& item, const QString& original, const QString& modified,
+                                                           const RowName& rowName, qint64* key, QString* name) const
+{
+    if (!rowName || !item.startsWith(kSettingPrefix))
+        return nullptr;
+    const auto found = m_settings.find(QStringView(item).mid(kSettingPrefix.size()));
+    if (found == m_settings.end() || found->second.box.isEmpty() || !found->second.boxOf)
+        return nullptr;
+    const Setting& s = found->second;
+    *key = SettingKey(modified, s.keyLine);
+    if (*key <= 0)
+        *key = SettingKey(original, s.keyLine);
+    *name = *key > 0 ? rowName(*s.boxOf, *key) : QString();
+    return name->isEmpty() ? nullptr : &s;
+}
+
+QString CChangeLogWords::SideLines(const QString& original, const QString& modified, bool modifiedSide, const QString& item,
+                                   const RowName& rowName) const
+{
+    qint64 key = 0;
+    QString name;
+    if (const Setting* s = BoxSetting(item, original, modified, rowName, &key, &name))
+        return s->box + (SettingKey(modifiedSide ? modified : original, s->keyLine) == key ? QStringLiteral(": yes") : QStringLiteral(": no"));
+    return Lines(modifiedSide ? modified : original, item, rowName);
+}
+
 QString CChangeLogWords::Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const
 {
+    // A default kept as a setting: the record it names, as its list names it.
+    qint64 key = 0;
+    QString name;
+    if (const Setting* s = BoxSetting(item, removed, added, rowName, &key, &name))
+        if (const QString word = LoadText(AreaWordId(s->boxOf->typeName)).q(); !word.isEmpty())
+            return word + QStringLiteral(": ") + CMChangeLogText::OneLine(name);
     const QString shown = Item(item);
+    if (IsClientConfigItem(item))
+        if (const auto key = OneKeyOf(removed, OneKeyOf(added)); key && (added.isEmpty() || OneKeyOf(added)))
+            return shown + QStringLiteral(", ") + KeyTitle(*key);
     if (!rowName)
         return shown;
     for (const Owned& o : m_owned) {
         if (!item.startsWith(o.item))
             continue;
+        const qsizetype cut = shown.indexOf(QLatin1String(": "));
+        if (const QString owner = m_ownersByName.value(item.mid(o.item.size())); !owner.isEmpty() && cut > 0 &&
+                                                                                !added.contains(o.line) && !removed.contains(o.line))
+            return shown.left(cut + 2) + CMChangeLogText::OneLine(owner) + QStringLiteral(", ") + shown.mid(cut + 2);
         for (const QString* lines : {&added, &removed}) {
             const qsizetype at = lines->startsWith(o.line) ? 0 : lines->indexOf(u'\n' + o.line);
             if (at < 0)
@@ -864,7 +1086,20 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     // An area's name holds no colon: the first one ends it.
     const qsizetype cut = item.indexOf(u':');
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
-    return Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
+    if (item.startsWith(kTimeSlicePrefix))
+        return Relabel(TimeSliceShown(lines, item), table != m_tables.end() ? &table->second : nullptr, rowName);
+    if (m_linesTrunks.contains(item) && m_linesLabel.size() > 1) {
+        // An analogue trunk's lines, kept in its controller's column: none is no lines.
+        QStringList stored = lines.split(u'\n');
+        for (QString& line : stored)
+            if (line.startsWith(kControllerLine)) {
+                const QString value = line.mid(kControllerLine.size()).trimmed();
+                line = m_linesLabel + u' ' + (value.isEmpty() || value.toInt() < 0 ? QStringLiteral("0") : value);
+            }
+        return Relabel(stored.join(u'\n'), table != m_tables.end() ? &table->second : nullptr, rowName);
+    }
+    const QString relabelled = Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
+    return IsClientConfigItem(item) ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;
 }
 
 QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const RowName& rowName) const
@@ -947,8 +1182,9 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 else if (found->second.shown == Shown::DateTime)
                     blank = (shown = LocalTime(value)).isEmpty() && !shown.isNull();
                 else if (found->second.shown == Shown::Code) {
-                    bool number = false;
-                    const int code = value.toInt(&number);
+                    // A switch is logged as yes or no: a code of 1 or 0.
+                    bool number = value == u"yes" || value == u"no";
+                    const int code = number ? (value == u"yes" ? 1 : 0) : value.toInt(&number);
                     const Field& f = found->second;
                     shown = !number ? QString() : f.code ? f.code(code) : CPageFields::FormChoice(f.page.form, f.page.control, code);
                     blank = shown.isEmpty() && !shown.isNull();
@@ -970,12 +1206,20 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     shown = names->value(value.toString());
                 bool number = false;
                 if (found->second.target && rowName && shown.isEmpty())
-                    if (const qint64 key = value.toLongLong(&number); number)
+                    if (const qint64 key = value.toLongLong(&number); number) {
                         shown = rowName(*found->second.target, key);
+                        // A row without a name, as its list shows it: blank.
+                        blank = blank || (shown.isEmpty() && !shown.isNull());
+                    }
             } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
                 // A line of no table known or not of its table (a facade's own, an older entry's):
                 // the field's label wherever it stands.
                 label = any->second;
+            }
+            if (table && found != table->fields.end() && !found->second.switchLabel.isEmpty()) {
+                out += QStringView(lines).mid(copied, start - copied);
+                out += SwitchLine(found->second.switchLabel, value);
+                copied = start;
             }
             if (!label.isNull() && (label != name || !shown.isEmpty() || blank)) {
                 out += QStringView(lines).mid(copied, start - copied);

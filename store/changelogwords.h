@@ -9,6 +9,7 @@
 #include "store/pagefields.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <deque>
@@ -38,6 +39,20 @@ public:
     // row's name before its own ("Public access prefix: Potsdam, 55"), the key taken from the
     // entry's lines (those of the row added, else of the row removed); else as Item() reads it.
     QString Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const;
+
+    // One side of an entry (its original lines, or its modified ones), read with the entry's
+    // other side: a default kept as a server setting reads as the box of the record it names, on
+    // that record's page ("Default location of the server: no" and "yes" of the location made
+    // default); any other entry as Lines() reads it.
+    QString SideLines(const QString& original, const QString& modified, bool modifiedSide, const QString& item, const RowName& rowName) const;
+
+    // The owners of rows kept under another row's key (a location's public access prefixes), by
+    // the rows' names as the store holds them now: an entry of such a row that holds no key (a
+    // prefix changed in place) is titled by its owner so.
+    void OwnersByName(QHash<QString, QString> owners);
+    // Trunks that keep their lines where another trunk keeps its ISDN controller (analogue ones),
+    // by name: their entries read that field by the lines page's label.
+    void LinesKeptAsController(QSet<QString> trunks);
 
     // The console's word for a row of the store's table, in lower case within a sentence ("trunk
     // group" for "port_bundles"); empty for a table it has no word for.
@@ -97,6 +112,9 @@ private:
         // none too (a key's 0); null: a blank field.
         QString (*none)() = nullptr;
         const char* noneToo = nullptr;
+        // The label of the box that switches it on, whose line goes before its own: ticked
+        // while it holds a number, unticked for none.
+        QString switchLabel;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
@@ -106,7 +124,17 @@ private:
     struct Setting {
         QString label;  // as its page labels it
         Table line;     // its one line, under the setting's name
+        // Of a setting that names one record its page shows as a box: the box's label, the
+        // record's table and the line that holds its key.
+        QString box;
+        const ZConfigStore::CMZTableDef* boxOf = nullptr;
+        QString keyLine;
     };
+    // The setting of a record's box an entry's item names, or null; `key` the record that entry is
+    // about (the one its modified side names, else its original one), `name` its name (a record
+    // the store no longer has leaves the entry a setting's).
+    const Setting* BoxSetting(const QString& item, const QString& original, const QString& modified, const RowName& rowName, qint64* key,
+                              QString* name) const;
     struct Owned {
         QString item;                       // the area's items start so ("Public Access Prefix: ")
         QString line;                       // the line that holds the owner's key ("LocationID: ")
@@ -125,4 +153,7 @@ private:
     QString m_accountWord;                              // the word for a user's Windows account
     QHash<QString, QHash<QString, QString>> m_valueNames;  // by field: an id's name, as the console's list shows it
     mutable QHash<QString, QString> m_accounts;         // SID -> account name, as looked up
+    QHash<QString, QString> m_ownersByName;  // an owned row's name -> its owner's name
+    QSet<QString> m_linesTrunks;                         // trunks' items whose controller is their lines
+    QString m_linesLabel;
 };

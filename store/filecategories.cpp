@@ -1,6 +1,6 @@
 #include "store/filecategories.h"
 
-#include "server/serverids.h"
+#include "store/storeids.h"
 
 const wchar_t* const CFileCategories::FaxAttachments = L"FaxAttachments";
 

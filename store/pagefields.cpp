@@ -1,240 +1,53 @@
 #include "store/pagefields.h"
 
-#include "clientcfg/pages/clientpageids.h"
 #include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
-#include "directory/directoryids.h"
 #include "directory/groupcallingtype.h"
 #include "platform/mfc/coledatetime.h"
 #include "platform/mfc/cstring.h"
 #include "platform/res/resourcelibrary.h"
+#include "platform/storeclient/cmforwardingwords.h"
 #include "store/accesscds.h"
 #include "store/grouprecords.h"
-#include "platform/storeclient/cmforwardingwords.h"
-// The users' column id repeats the directory's; this file uses neither.
-#define IDS_COLUMN_NAME IDS_USER_COLUMN_NAME
-#include "users/userids.h"
-#include "users/usertypes.h"
-#undef IDS_COLUMN_NAME
-// The server's, the trunks' and the fax pages' ids each in their own namespace: areas give some
-// names (a column's title, a sound button) numbers of their own.
-#include "console/consoleids.h"
-#include "platform/win/wintypes.h"
-namespace serverids {
-#include "server/serverids.h"
-}
-namespace trunkids {
-#include "trunks/trunkids.h"
-}
-namespace faxids {
-#include "fax/faxids.h"
-}
+#include "store/storeids.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QPair>
 #include <QMutex>
+#include <QPair>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// The stored fields the pages show: the form and control that show each, and how its value reads.
-struct PageField {
+using S = CPageFields::Shown;
+
+// Fields no form shows, each with its own label: a list's column (by the column's title) or the
+// rule editor's Forwardings window, which names its fields itself in the store library's words it
+// is built from. The fields a form shows name themselves in the form (see resources/README.md).
+struct OwnField {
     const char* table;
     const char* column;
-    UINT form;
-    int control;
-    CPageFields::Shown shown;
-    // A choice's words where the page fills its control itself; none: the form's items.
-    const UINT* words = nullptr;
-    size_t wordCount = 0;
-    // Of a field a list shows in a column (no form): the column's title.
+    S shown;
     UINT columnTitle = 0;
-    // Of a field a window of no form shows: its label as that window names it.
     QString (*windowLabel)(const char* column) = nullptr;
-    // Of a choice whose item i stands for the value i x step (a speed in steps of 2400 bit/s).
-    int step = 1;
 };
-constexpr UINT kDirectionWords[] = {serverids::IDS_REC_BOTH_DIRECTIONS, serverids::IDS_REC_INCOMING, serverids::IDS_REC_OUTGOING};
-constexpr UINT kDtmfWords[] = {trunkids::IDS_DTMF_0, trunkids::IDS_DTMF_1, trunkids::IDS_DTMF_2, trunkids::IDS_DTMF_3, trunkids::IDS_DTMF_4};
-constexpr UINT kLinkTypeWords[] = {trunkids::IDS_LINK_TYPE_0, trunkids::IDS_LINK_TYPE_1};
-constexpr UINT kSiteConnectionWords[] = {trunkids::IDS_SITE_CONNECTION_0, trunkids::IDS_SITE_CONNECTION_0 + 1, trunkids::IDS_SITE_CONNECTION_0 + 2};
-using S = CPageFields::Shown;
-constexpr PageField kPageFields[] = {
-    {"groups", "Name", IDD_GROUP_COMMON, IDC_GROUP_NAME, S::AsStored},
-    {"groups", "Comment", IDD_GROUP_COMMON, IDC_GROUP_COMMENT, S::AsStored},
-    {"groups", "IsEveryoneGroup", IDD_GROUP_COMMON, IDC_GROUP_EVERYONE, S::Check},
-    {"groups", "CallingType", IDD_GROUP_COMMON, IDC_GROUP_CALLING_TYPE, S::CallingType},
-    {"groups", "CallingTimeout", IDD_GROUP_COMMON, IDC_GROUP_TIMEOUT, S::SecondsOfMs},
-    {"groups", "AllowMemCalls", IDD_GROUP_COMMON, IDC_GROUP_MEMBER_CALLS, S::Check},
-    {"users", "SecondCallEnabled", IDD_CLIENT_GENERAL_ADMIN, IDC_CLIENT_NO_SECOND_CALL, S::InverseCheck},
-    {"users", "SuppressOwnNumber", IDD_CLIENT_GENERAL_ADMIN, IDC_CLIENT_SUPPRESS_OWN_NUMBER, S::Check},
-    {"users", "FeatureProfileID", IDD_USER_RIGHTS, IDC_RIGHTS_FEATURE_PROFILE, S::AsStored},
-    {"users", "AutoLoginPhone", IDD_USER_PHONE, IDC_PHONE_ADDRESS, S::AsStored},
-    {"users", "AutoLogin", IDD_USER_PHONE, IDC_PHONE_AUTO_LOGIN, S::Check},
-    {"users", "ExchangeMailbox", IDD_USER_MAILBOX, IDC_MAILBOX_ACCOUNT, S::AsStored},
-    {"users", "WindowsLoginAllowed", IDD_USER_AUTHENTICATION, IDC_AUTH_WINDOWS, S::Check},
-    {"users", "QuadrelLoginAllowed", IDD_USER_AUTHENTICATION, IDC_AUTH_OWN, S::Check},
-    {"users", "SIPLoginAllowed", IDD_USER_SIP, IDC_SIP_ALLOWED, S::Check},
-    {"users", "SIPAuthMode", IDD_USER_SIP, IDC_SIP_MODE, S::AsStored},
-    {"users", "FaxType", IDD_USER_ADMIN, IDC_ADMIN_FAX_TYPE, S::Choice, kUserTypeTexts, std::size(kUserTypeTexts)},
-    // A codec id of the server's list, named as that list names it (see the change log's reading).
-    {"users", "RecordingCodec", IDD_USER_MAILBOX, IDC_MAILBOX_CODEC, S::AsStored},
-    {"users", "Locked", IDD_USER_ADMIN, IDC_ADMIN_ACTIVE, S::InverseCheck},
-    {"global_config", "MailServer", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SERVER, S::AsStored},
-    {"global_config", "VoiceMailSenderAddress", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SENDER, S::AsStored},
-    {"global_config", "VoicemailRetrievalDefaultSSL", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SSL, S::Check},
-    {"global_config", "UseSMTPAuthentication", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_AUTHENTICATION, S::Check},
-    {"global_config", "SMTPUser", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_USER, S::AsStored},
-    {"global_config", "SMTPPassword", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_PASSWORD, S::AsStored},
-    {"global_config", "CDRDBConn", serverids::IDD_SERVER_CDR, serverids::IDC_CDR_CONNECTION, S::AsStored},
-    {"global_config", "LogCDRMode", serverids::IDD_SERVER_CDR, serverids::IDC_CDR_MODE_NONE, S::Choice},
-    {"global_config", "SIPAuthMode", serverids::IDD_SERVER_COMMON, serverids::IDC_COMMON_SIP_AUTH, S::AsStored},
-    {"global_config", "StunServer", serverids::IDD_SERVER_COMMON, serverids::IDC_COMMON_STUN_SERVER, S::AsStored},
-    {"global_config", "StunServerPort", serverids::IDD_SERVER_COMMON, serverids::IDC_COMMON_STUN_PORT, S::AsStored},
-    {"global_config", "NumberRangeStart", serverids::IDD_SERVER_INTERNAL_NUMBERS, serverids::IDC_NUMBERS_START, S::AsStored},
-    {"global_config", "NumberRangeEnd", serverids::IDD_SERVER_INTERNAL_NUMBERS, serverids::IDC_NUMBERS_END, S::AsStored},
-    {"global_config", "HoldmusicVolume", serverids::IDD_SERVER_HOLD_MUSIC, serverids::IDC_HOLD_MUSIC_VOLUME, S::AsStored},
-    {"global_config", "LCREnabled", serverids::IDD_SERVER_LCR, serverids::IDC_LCR_ENABLED, S::Check},
-    {"global_config", "ChargingUnitCurrency", serverids::IDD_SERVER_CHARGES, serverids::IDC_CHARGES_CURRENCY, S::AsStored},
-    {"global_config", "RecFolder", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_FOLDER, S::AsStored},
-    {"global_config", "RecDirections", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DIRECTIONS, S::Choice, kDirectionWords, std::size(kDirectionWords)},
-    {"global_config", "RecEnabled", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DTMF, S::Check},
-    {"global_config", "RecDTMFOn", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DTMF_ON, S::AsStored},
-    {"global_config", "RecDTMFOff", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DTMF_OFF, S::AsStored},
-    {"global_config", "RecAutoNumbers", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_NUMBERS, S::AsStored},
-    {"global_config", "FTPServerName", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_SERVER, S::AsStored},
-    {"global_config", "FTPFirmwarePath", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_FOLDER, S::AsStored},
-    {"phone_controllers", "Period", serverids::IDD_SERVER_PHONE_CONTROLLER, serverids::IDC_PHONECTRL_PERIOD, S::HoursOfSeconds},
-    {"fax_channels", "SendMode", faxids::IDD_FAX_CHANNEL_GENERAL, faxids::IDC_FAX_CHANNEL_SEND, S::Check},
-    {"fax_channels", "ReceiveMode", faxids::IDD_FAX_CHANNEL_GENERAL, faxids::IDC_FAX_CHANNEL_RECEIVE, S::Check},
-    {"fax_channels", "ReservedNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED, S::AsStored},
-    {"fax_channels", "DefaultNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_DEFAULT, S::AsStored},
-    {"fax_server_config", "QueueScanInterval", faxids::IDD_FAX_GENERAL, faxids::IDC_FAX_QUEUE_INTERVAL, S::AsStored},
-    // Lists whose items stand for steps of the value: a speed by 2400 bit/s, a level by -1 dB.
-    {"fax_server_config", "Bps", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_BPS, S::Choice, nullptr, 0, 0, nullptr, 2400},
-    {"fax_server_config", "DBLevel", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_DBLEVEL, S::Choice, nullptr, 0, 0, nullptr, -1},
-    {"fax_server_config", "JournalIncomingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_IN, S::Check},
-    {"fax_server_config", "JournalOutgoingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_OUT, S::Check},
-    {"fax_server_config", "JournalScheduleType", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_SCHEDULE_DAILY, S::Choice},
-    {"fax_server_config", "FaxHeader", faxids::IDD_FAX_HEADLINE, faxids::IDC_FAX_HEADER_TEMPLATE, S::AsStored},
-    {"fax_server_config", "TxConfAllowKeepInSentFaxesFolder", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_ALLOW_KEEP_SENT, S::Check},
-    {"fax_server_config", "TxConfAllowKeepInErrorFaxesFolder", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_ALLOW_KEEP_FAILED, S::Check},
-    {"fax_server_config", "TxConfAllowAttachEntireFax", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_ALLOW_ATTACH, S::Check},
-    {"fax_server_config", "TxConfAllToEmailEnabled", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_EMAIL, S::Check},
-    {"fax_server_config", "TxConfAllToEmailAddress", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_ADDRESS, S::AsStored},
-    {"fax_server_config", "TxConfAllToEmailMode", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_EMAIL_MODE, S::Choice},
-    {"fax_server_config", "TxConfAllToEmailAttachmentFormat", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_FORMAT, S::AsStored},
-    {"fax_server_config", "TxConfAllToPrinterEnabled", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_PRINTER, S::Check},
-    {"fax_server_config", "TxConfAllToPrinterMode", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_PRINTER_MODE, S::Choice},
-    {"fax_server_config", "ActivityLogType", faxids::IDD_FAX_LOG, faxids::IDC_FAX_LOG_NONE, S::Choice},
-    {"fax_server_config", "ActivityLogPath", faxids::IDD_FAX_LOG, faxids::IDC_FAX_LOG_FOLDER, S::AsStored},
-    {"fax_server_config", "ActivityLogFileName", faxids::IDD_FAX_LOG, faxids::IDC_FAX_LOG_FILE_NAME, S::AsStored},
-    {"ports", "NonMatchingNumberBehavior", trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_BEHAVIOUR_0, S::Choice},
-    {"ports", "NonMatchingNumberCallingNumber", trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_CALLING_NUMBER, S::AsStored},
-    {"ports", "MaxCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_CALLS, S::AsStored},
-    {"ports", "MaxIncommingCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_INCOMING, S::AsStored},
-    {"ports", "MaxOutgoingCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_OUTGOING, S::AsStored},
-    {"ports", "CAPIController", trunkids::IDD_TRUNK_CONTROLLER, trunkids::IDC_TRUNK_CONTROLLER, S::AsStored},
-    // A link trunk's type and its presence dialog; the synchronisation's codes start at 1 (the log reads them).
-    {"ports", "LinkType", trunkids::IDD_TRUNK_LINK, trunkids::IDC_LINK_TYPE, S::Choice, kLinkTypeWords, std::size(kLinkTypeWords)},
-    {"ports", "SiteConnectionType", trunkids::IDD_PRESENCE, trunkids::IDC_PRESENCE_CONNECTION, S::Choice, kSiteConnectionWords,
-     std::size(kSiteConnectionWords)},
-    {"ports", "SyncDataType", trunkids::IDD_PRESENCE, trunkids::IDC_PRESENCE_SYNC, S::AsStored},
-    {"port_bundles", "EnableCallRecording", trunkids::IDD_TG_GENERAL, trunkids::IDC_TG_RECORDING, S::Check},
-    {"port_bundles", "MasterPBXPublicAccessPrefix", trunkids::IDD_TG_PROVIDER, trunkids::IDC_TG_MASTER_PREFIX, S::AsStored},
-    {"port_bundles", "SIPSTUNEnable", trunkids::IDD_TG_SIP, trunkids::IDC_TG_STUN, S::Check},
-    {"port_bundles", "SIPSTUNServerName", trunkids::IDD_TG_SIP, trunkids::IDC_TG_STUN_SERVER, S::AsStored},
-    {"port_bundles", "SIPSTUNServerPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_STUN_PORT, S::AsStored},
-    {"port_bundles", "SIPProxyName", trunkids::IDD_TG_SIP, trunkids::IDC_TG_PROXY, S::AsStored},
-    {"port_bundles", "SIPProxyPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_PROXY_PORT, S::AsStored},
-    {"port_bundles", "SIPRealm", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REALM, S::AsStored},
-    {"port_bundles", "DTMFMode", trunkids::IDD_TG_SIP, trunkids::IDC_TG_DTMF, S::Choice, kDtmfWords, std::size(kDtmfWords)},
-    {"port_bundles", "SIPRegistrarEnable", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR, S::Check},
-    {"port_bundles", "SIPRegistrarName", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR_NAME, S::AsStored},
-    {"port_bundles", "SIPRegistrarPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR_PORT, S::AsStored},
-    {"port_bundles", "SIPRegistrarInterval", trunkids::IDD_TG_SIP, trunkids::IDC_TG_INTERVAL, S::AsStored},
-    {"routed_numbers", "PortBundleID", trunkids::IDD_ROUTING_GENERAL, trunkids::IDC_ROUTING_TRUNK_GROUP, S::AsStored},
-    {"routed_numbers", "NumberFilter", trunkids::IDD_ROUTING_TYPE, trunkids::IDC_ROUTING_ROUTE_FILTER, S::NumberFilter},
-    // Each condition by its box; its value the user, group or location it names.
-    {"routed_numbers", "UserRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_USER_CHECK, S::AsStored},
-    {"routed_numbers", "GroupRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_GROUP_CHECK, S::AsStored},
-    {"routed_numbers", "LocationRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_LOCATION_CHECK, S::AsStored},
-    // The server's switches say the opposite of the stored flags.
-    {"global_config", "CallsEnabled", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_CALLS_OFF, S::InverseCheck},
-    {"global_config", "LoginsEnabled", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_LOGINS_OFF, S::InverseCheck},
-    {"global_config", "LicenseAndReportingServer", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_REPORTING_SERVER, S::AsStored},
-    {"locations", "InternationalCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_INTERNATIONAL, S::AsStored},
-    // The limit's number; none (-1) is the limit's box unticked and the number blank.
-    {"locations", "MaxInterlocationCalls", IDD_LOCATION_GENERAL, IDC_LOCATION_LIMIT, S::NumberOrNone},
-    {"users", "SIPUserName", IDD_USER_SIP, IDC_SIP_AUTH_NAME, S::AsStored},
-    {"ports", "SIPUserName", trunkids::IDD_TRUNK_SIP_REGISTRATION, trunkids::IDC_SIPREG_USER_NAME, S::AsStored},
-    {"ports", "Enabled", trunkids::IDD_TRUNK_GENERAL, trunkids::IDC_TRUNK_ENABLED, S::Check},
-    {"global_config", "FTPUserName", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_USER, S::AsStored},
-    {"global_config", "FTPPassword", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_PASSWORD, S::AsStored},
-    // The entry's box says the opposite of the stored flag.
-    {"phonebook_entries", "Hide", IDD_PHONEBOOK_GENERAL, IDC_PHONEBOOK_ENTRY_VISIBLE, S::InverseCheck},
-    {"access_profile_items", "Deny", IDD_RIGHTS_RULE, IDC_RULE_DENY, S::Check},
-    {"locations", "LongDistCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_LONG_DISTANCE, S::AsStored},
-    // Shown in lists' columns, by no form.
-    {"signal_relations", "Type", 0, 0, S::RelationType},
-    {"port_bundles", "PortBundleType", 0, 0, S::TrunkGroupType, nullptr, 0, trunkids::IDS_COLUMN_TRUNK_KIND},
-    {"reporting_clients", "DeactivationDate", 0, 0, S::Date, nullptr, 0, serverids::IDS_CLIENTS_COLUMN_DEACTIVATION},
-    // A firmware file offered to the phones, as the firmware list's column names it.
-    {"firmware", "Enabled", 0, 0, S::Check, nullptr, 0, serverids::IDS_FIRMWARE_COLUMN_FIRST + 3},
-};
-
-// The same of pages that keep a field outside a binding table (the user's secrets, the client
-// settings' caller list) and of the rule editor's Forwardings window, which has no form: the
-// window names its fields itself, in the store library's words it is built from.
-constexpr PageField Window(const char* column, CPageFields::Shown shown)
+constexpr OwnField Window(const char* column, S shown)
 {
-    return {"users", column, 0, 0, shown, nullptr, 0, 0, &ZConfigStore::ZUsers::CMForwardingWords::Label};
+    return {"users", column, shown, 0, &ZConfigStore::ZUsers::CMForwardingWords::Label};
 }
-constexpr PageField kPagesOwnFields[] = {
-    {"users", "LanPhonePin", IDD_USER_PHONE, IDC_PHONE_PIN, S::AsStored},
-    {"users", "SIPPassword", IDD_USER_SIP, IDC_SIP_PASSWORD, S::AsStored},
-    {"users", "QuadrelPassword", IDD_USER_AUTHENTICATION, IDC_AUTH_PASSWORD, S::AsStored},
-    {"users", "H323LoginAllowed", IDD_USER_H323, IDC_H323_ALLOWED, S::Check},
-    {"users", "H323Alias", IDD_USER_H323, IDC_H323_ALIAS, S::AsStored},
-    // The page's "G.729 only" box is off while G.711 is allowed.
-    {"users", "CodecG711", IDD_USER_PHONE, IDC_PHONE_G729_ONLY, S::InverseCheck},
-    {"users", "MaxPhoneCallListLen", IDD_CALLER_LIST, IDC_CALLER_LIST_LENGTH, S::AsStored},
-    {"users", "MaxRedialListLen", IDD_CALLER_LIST, IDC_REDIAL_LIST_LENGTH, S::AsStored},
-    {"users", "RedialImmediately", IDD_CALLER_LIST, IDC_REDIAL_IMMEDIATELY, S::Check},
-    {"ports", "SIPPassword", trunkids::IDD_TRUNK_SIP_ACCOUNT, trunkids::IDC_SIPACCOUNT_PASSWORD, S::AsStored},
-    // The user's fax client pages: each field with a control of its own.
-    {"fax_client_settings", "InternalNumber", IDD_FAX_CLIENT_SENDER, IDC_FAXCLIENT_SENDER_NUMBER, S::AsStored},
-    {"fax_client_settings", "Cover", IDD_FAX_CLIENT_SEND_OPTIONS, IDC_FAXCLIENT_COVER, S::Check},
-    {"fax_client_settings", "LetterHeadFirst", IDD_FAX_CLIENT_SEND_OPTIONS, IDC_FAXCLIENT_LETTERHEAD_FIRST, S::AsStored},
-    {"fax_client_settings", "LetterHeadFollowing", IDD_FAX_CLIENT_SEND_OPTIONS, IDC_FAXCLIENT_LETTERHEAD_NEXT, S::AsStored},
-    {"fax_client_settings", "KeepSent", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_KEEP_SENT, S::Check},
-    {"fax_client_settings", "KeepFailed", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_KEEP_FAILED, S::Check},
-    {"fax_client_settings", "SucceedConfirmationToEmailEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_MAIL, S::Check},
-    {"fax_client_settings", "SucceedConfirmationToPrinterEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_PRINTER, S::Check},
-    {"fax_client_settings", "FailedNotificationToEmailEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_MAIL, S::Check},
-    {"fax_client_settings", "FailedNotificationToPrinterEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_PRINTER, S::Check},
-    // A report's way and its attachment or printer stand on the line of the box that turns it on,
-    // which names them.
-    {"fax_client_settings", "SucceedConfirmationToEmailMode", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_MAIL_MODE, S::AsStored},
-    {"fax_client_settings", "SucceedConfirmationToEmailAttachmentFormat", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_MAIL_FORMAT, S::AsStored},
-    {"fax_client_settings", "SucceedConfirmationToPrinterMode", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_PRINTER_MODE, S::AsStored},
-    {"fax_client_settings", "SucceedConfirmationPrinterName", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_PRINTER_NAME, S::AsStored},
-    {"fax_client_settings", "FailedNotificationToEmailMode", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_MAIL_MODE, S::AsStored},
-    {"fax_client_settings", "FailedNotificationToEmailAttachmentFormat", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_MAIL_FORMAT, S::AsStored},
-    {"fax_client_settings", "FailedNotificationToPrinterMode", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_PRINTER_MODE, S::AsStored},
-    {"fax_client_settings", "FailedNotificationPrinterName", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_PRINTER_NAME, S::AsStored},
-    {"fax_client_settings", "ConfirmationCancel", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_CONFIRM_CANCEL, S::Check},
-    {"fax_client_settings", "ConfirmationDelete", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_CONFIRM_DELETE, S::Check},
-    {"fax_client_settings", "ConfirmationReactivate", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_CONFIRM_REACTIVATE, S::Check},
-    {"fax_client_settings", "ActionFailedMsg", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_FAILED_MESSAGE, S::Check},
-    {"fax_client_settings", "ActionFailedSound", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_FAILED_SOUND, S::Check},
-    {"fax_client_settings", "ArchiveEnabled", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_ARCHIVE, S::Check},
-    {"fax_client_settings", "ArchiveInterval", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_ARCHIVE_DAYS, S::AsStored},
+constexpr OwnField kOwnFields[] = {
+    {"signal_relations", "Type", S::RelationType},
+    {"port_bundles", "PortBundleType", S::TrunkGroupType, IDS_COLUMN_TRUNK_KIND},
+    {"reporting_clients", "DeactivationDate", S::Date, IDS_CLIENTS_COLUMN_DEACTIVATION},
+    // A firmware file offered to the phones, as the firmware list's column names it.
+    {"firmware", "Enabled", S::Check, IDS_FIRMWARE_COLUMN_FIRST + 3},
     Window("DefaultFwd", S::Check),
     Window("DefaultFwdNum", S::ForwardTarget),
     Window("FwdOnBusy", S::Check),
@@ -252,15 +65,17 @@ constexpr std::pair<const char*, const char*> kTickedWhenNone[] = {
     {"fax_server_config", "TxConfAllowAttachEntireFax"},
 };
 
-// Every field a page or window shows, of both tables.
-template <typename Visit>
-void EachPageField(Visit visit)
-{
-    for (const PageField& f : kPageFields)
-        visit(f);
-    for (const PageField& f : kPagesOwnFields)
-        visit(f);
-}
+// How a form says a field's value reads (its control's `storeShown`).
+constexpr std::pair<const char*, S> kShownNames[] = {
+    {"check", S::Check},
+    {"inverseCheck", S::InverseCheck},
+    {"secondsOfMs", S::SecondsOfMs},
+    {"callingType", S::CallingType},
+    {"hoursOfSeconds", S::HoursOfSeconds},
+    {"choice", S::Choice},
+    {"numberOrNone", S::NumberOrNone},
+    {"numberFilter", S::NumberFilter},
+};
 
 // A form element: a widget, a layout or a layout's item, with what tells a label.
 struct Node {
@@ -268,6 +83,11 @@ struct Node {
     QString cls, name;
     QString text, title, buddy, accessibleName;
     int controlId = 0;
+    // The stored field the control shows, as "table.Column", and how (see resources/README.md).
+    QString storeField, storeShown, storeWords, storeItem, storeRole, storeSetting;
+    int storeStep = 1;
+    bool hasStoreValue = false, storeHeaded = false;
+    int storeValue = 0;
     int row = -1, column = -1;
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
@@ -299,6 +119,8 @@ std::unique_ptr<Node> ReadForm(const QByteArray& data)
                 at = at->children.back().get();
             } else if (name == u"property") {
                 property = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (name == u"bool" && property == u"storeHeaded") {
+                at->storeHeaded = xml.readElementText() == u"true";
             } else if ((name == u"string" || name == u"cstring" || name == u"number") && !property.isEmpty()) {
                 const QString value = xml.readElementText();
                 if (property == u"text")
@@ -311,6 +133,24 @@ std::unique_ptr<Node> ReadForm(const QByteArray& data)
                     at->accessibleName = value;
                 else if (property == u"controlId")
                     at->controlId = value.toInt();
+                else if (property == u"storeField")
+                    at->storeField = value;
+                else if (property == u"storeShown")
+                    at->storeShown = value;
+                else if (property == u"storeWords")
+                    at->storeWords = value;
+                else if (property == u"storeItem")
+                    at->storeItem = value;
+                else if (property == u"storeRole")
+                    at->storeRole = value;
+                else if (property == u"storeSetting")
+                    at->storeSetting = value;
+                else if (property == u"storeStep")
+                    at->storeStep = value.toInt();
+                else if (property == u"storeValue") {
+                    at->hasStoreValue = true;
+                    at->storeValue = value.toInt();
+                }
             }
         } else if (token == QXmlStreamReader::EndElement) {
             const QStringView name = xml.name();
@@ -458,6 +298,27 @@ QString GroupLabelOf(const Node& form, const Node& first)
     return top ? Plain(top->title) : QString();
 }
 
+// The heading a control's row stands under: the nearest row above it in its grid that holds a
+// label alone; empty: none.
+QString HeadingOf(const Node& control)
+{
+    const Node* item = control.parent;
+    while (item && !(item->element == u"item" && item->row >= 0))
+        item = item->parent;
+    if (!item || !item->parent)
+        return QString();
+    for (int row = item->row - 1; row >= 0; --row) {
+        std::vector<const Node*> cells;
+        for (const auto& other : item->parent->children)
+            if (other->row == row)
+                cells.push_back(other.get());
+        if (cells.size() == 1)
+            if (const Node* label = LabelIn(*cells.front()))
+                return Plain(label->text);
+    }
+    return QString();
+}
+
 // Choice `index` of a control as its page shows it: a combo box's item, or the radio button of the
 // group that starts with the control (the buttons of its parent from its id on, by their ids).
 QString ChoiceOf(const Node& form, const Node& control, int index)
@@ -485,41 +346,170 @@ QString ChoiceOf(const Node& form, const Node& control, int index)
 
 namespace {
 
-constexpr int kLabel = -1, kGroupLabel = -2, kTitle = -3;
+constexpr int kLabel = -1, kGroupLabel = -2, kTitle = -3, kHeading = -4;
+
+// A stored field as a form shows it (a control with `storeField`), or as the table above does.
+struct ShownField {
+    const char* table;  // names that stay while the process runs
+    const char* column;
+    UINT form = 0;  // the form and control that show it
+    int control = 0;
+    S shown = S::AsStored;
+    std::vector<UINT> words;  // a choice's words where the page fills its control itself
+    int step = 1;  // of a choice: its item i stands for the value i x step
+    const OwnField* own = nullptr;  // of a field no form shows
+    bool ownText = false;  // a box or button, which its own text names
+    int value = 0;         // of a control that stands for one value of the field
+    bool headed = false;   // labelled with the heading its line stands under
+    QString role;          // of a control that names the field otherwise than by showing it
+};
+
+// The stored fields the forms of one resource library show, found once.
+struct Index {
+    std::vector<ShownField> fields;  // each field once, in the order of the forms
+    std::vector<ShownField> parts;   // controls that each stand for one value of a field
+    std::vector<ShownField> roles;   // controls that name a field otherwise (the box that switches it on)
+    QHash<QString, ShownField> items;     // the client configuration's items, by "tag" or "tag.Field"
+    QHash<QString, ShownField> settings;  // boxes that show a server setting, by its path
+    std::unordered_map<std::string_view, std::unordered_map<std::string_view, size_t>> byName;  // into fields
+
+    const ShownField* Find(const char* table, const char* column) const
+    {
+        const auto t = byName.find(table);
+        if (t == byName.end())
+            return nullptr;
+        const auto c = t->second.find(column);
+        return c == t->second.end() ? nullptr : &fields[c->second];
+    }
+};
+
+// What is read of the current resource library's forms: each form's elements, the texts asked of
+// them, and which stored fields they show; read again only for another library.
+struct FormCache {
+    QMutex lock;
+    const CResourceLibrary* library = nullptr;
+    QHash<quint64, std::shared_ptr<Node>> forms;
+    QHash<QPair<quint64, int>, QString> texts;
+    std::shared_ptr<const Index> index;
+    QHash<const ShownField*, CPageFields::Field> of;  // CPageFields::Of, as answered
+    std::deque<QByteArray> names;  // the tables' and columns' names the index points into
+    QHash<QByteArray, const char*> named;
+};
+
+FormCache& Cache()
+{
+    static FormCache cache;
+    return cache;
+}
+
+// Under the cache's lock: the cache of the current library, empty when another was read before.
+bool Current(FormCache& cache)
+{
+    const CResourceLibrary* library = CResourceLibrary::Current();
+    if (!library)
+        return false;
+    if (library != cache.library) {
+        cache.forms.clear();
+        cache.texts.clear();
+        cache.index.reset();
+        cache.of.clear();
+        cache.library = library;
+    }
+    return true;
+}
+
+const char* Name(FormCache& cache, QStringView name)
+{
+    const QByteArray bytes = name.toLatin1();
+    if (const auto found = cache.named.constFind(bytes); found != cache.named.cend())
+        return *found;
+    cache.names.push_back(bytes);
+    return cache.named.insert(bytes, cache.names.back().constData()).value();
+}
+
+std::shared_ptr<const Index> ReadIndex(FormCache& cache)
+{
+    auto index = std::make_shared<Index>();
+    for (const UINT form : cache.library->FormIds()) {
+        // Most forms show no stored field: only those that name one are read whole here.
+        const QByteArray data = cache.library->FormData(form);
+        if (!data.contains("<property name=\"store"))
+            continue;
+        std::shared_ptr<Node>& root = cache.forms[form];
+        if (!root)
+            root = ReadForm(data);
+        Each(*root, [&](const Node& n) {
+            if (n.element != u"widget" || (n.storeField.isEmpty() && n.storeItem.isEmpty() && n.storeSetting.isEmpty()))
+                return;
+            ShownField f{nullptr, nullptr, form, n.controlId};
+            for (const auto& [name, shown] : kShownNames)
+                if (n.storeShown == QLatin1String(name))
+                    f.shown = shown;
+            for (const QStringView word : QStringView(n.storeWords).split(u' ', Qt::SkipEmptyParts))
+                f.words.push_back(word.toUInt());
+            f.step = n.storeStep != 0 ? n.storeStep : 1;
+            f.ownText = n.cls == u"QCheckBox" || n.cls == u"QRadioButton" || n.cls == u"QPushButton";
+            f.value = n.storeValue;
+            f.headed = n.storeHeaded;
+            f.role = n.storeRole;
+            if (!n.storeItem.isEmpty())
+                index->items.insert(n.storeItem, f);
+            if (!n.storeSetting.isEmpty())
+                index->settings.insert(n.storeSetting, f);
+            const qsizetype dot = n.storeField.indexOf(u'.');
+            if (dot <= 0)
+                return;
+            f.table = Name(cache, QStringView(n.storeField).left(dot));
+            f.column = Name(cache, QStringView(n.storeField).mid(dot + 1));
+            (!f.role.isEmpty() ? index->roles : n.hasStoreValue ? index->parts : index->fields).push_back(std::move(f));
+        });
+    }
+    for (const OwnField& o : kOwnFields)
+        index->fields.push_back({o.table, o.column, 0, 0, o.shown, {}, 1, &o, false, 0, false, QString()});
+    for (size_t i = 0; i < index->fields.size(); ++i)
+        index->byName[index->fields[i].table].emplace(index->fields[i].column, i);
+    return index;
+}
+
+std::shared_ptr<const Index> TheIndex()
+{
+    FormCache& cache = Cache();
+    QMutexLocker locked(&cache.lock);
+    static const auto none = std::make_shared<const Index>();
+    if (!Current(cache))
+        return none;
+    if (!cache.index)
+        cache.index = ReadIndex(cache);
+    return cache.index;
+}
 
 // A form's text of one control (its label, or its choice `index` when one is asked for), each read
 // once while the resource library stays loaded: forms do not change meanwhile.
 QString FormText(UINT form, int control, int index)
 {
-    static QMutex lock;
-    static QHash<quint64, std::shared_ptr<Node>> forms;
-    static QHash<QPair<quint64, int>, QString> texts;
-    static const CResourceLibrary* readFrom = nullptr;
-    const CResourceLibrary* library = CResourceLibrary::Current();
-    if (!library)
+    FormCache& cache = Cache();
+    QMutexLocker locked(&cache.lock);
+    if (!Current(cache))
         return QString();
-    QMutexLocker locked(&lock);
-    if (library != readFrom) {
-        forms.clear();
-        texts.clear();
-        readFrom = library;
-    }
     const quint64 key = (quint64(form) << 32) | quint32(control);
-    if (const auto found = texts.constFind({key, index}); found != texts.cend())
+    if (const auto found = cache.texts.constFind({key, index}); found != cache.texts.cend())
         return *found;
-    std::shared_ptr<Node>& root = forms[form];
+    std::shared_ptr<Node>& root = cache.forms[form];
     if (!root)
-        root = ReadForm(library->FormData(form));
+        root = ReadForm(cache.library->FormData(form));
     QString text;
     if (index == kTitle) {
         const Node* top = root->children.empty() ? nullptr : root->children.front().get();
         text = top ? Plain(top->title) : QString();
     } else if (const Node* c = Find(*root, [control](const Node& n) { return n.element == u"widget" && n.controlId == control; }))
-        text = index == kLabel ? LabelOf(*root, *c) : index == kGroupLabel ? GroupLabelOf(*root, *c) : ChoiceOf(*root, *c, index);
+        text = index == kLabel        ? LabelOf(*root, *c)
+               : index == kGroupLabel ? GroupLabelOf(*root, *c)
+               : index == kHeading    ? HeadingOf(*c)
+                                      : ChoiceOf(*root, *c, index);
     // A label starts a line of the change log ("Goes to this number: 0").
     if (index < 0 && !text.isEmpty())
         text[0] = text[0].toUpper();
-    texts.insert({key, index}, text);
+    cache.texts.insert({key, index}, text);
     return text;
 }
 
@@ -545,76 +535,152 @@ QString CPageFields::FormTitle(UINT form)
     return FormText(form, 0, kTitle);
 }
 
+QString CPageFields::FormHeadedLabel(UINT form, int control)
+{
+    const QString label = FormLabel(form, control), heading = FormText(form, control, kHeading);
+    return heading.isEmpty() || label.isEmpty() ? label : heading + QStringLiteral(", ") + label;
+}
+
 std::vector<std::pair<const char*, const char*>> CPageFields::ShownFields()
 {
     std::vector<std::pair<const char*, const char*>> out;
-    EachPageField([&](const PageField& f) { out.emplace_back(f.table, f.column); });
+    for (const ShownField& f : TheIndex()->fields)
+        out.emplace_back(f.table, f.column);
     return out;
 }
 
 namespace {
 
 // The label of a field as its page shows it, alone.
-QString PageLabel(const PageField& f)
+QString PageLabel(const ShownField& f)
 {
-    if (f.windowLabel)
-        return f.windowLabel(f.column);
-    if (!f.form)
-        return f.columnTitle ? LoadText(f.columnTitle).q() : QString();
+    if (f.own)
+        return f.own->windowLabel ? f.own->windowLabel(f.column) : f.own->columnTitle ? LoadText(f.own->columnTitle).q() : QString();
     // A radio button's own text is its choice: the group's label names the field.
     const bool radio = f.shown == CPageFields::Shown::Choice &&
                        CPageFields::FormChoice(f.form, f.control, 0).compare(CPageFields::FormLabel(f.form, f.control), Qt::CaseInsensitive) == 0;
-    QString label = radio ? CPageFields::FormGroupLabel(f.form, f.control) : CPageFields::FormLabel(f.form, f.control);
+    QString label = radio      ? CPageFields::FormGroupLabel(f.form, f.control)
+                    : f.headed ? CPageFields::FormHeadedLabel(f.form, f.control)
+                               : CPageFields::FormLabel(f.form, f.control);
     // A period in hours and minutes names its units with its value.
     if (f.shown == CPageFields::Shown::HoursOfSeconds && label.endsWith(u')') && label.contains(QLatin1String(" (")))
         label.truncate(label.lastIndexOf(QLatin1String(" (")));
     return label;
 }
 
+QStringList ChoicesOf(const ShownField& f)
+{
+    QStringList words;
+    for (const UINT word : f.words)
+        words << LoadText(word).q();
+    for (int i = 0; f.words.empty() && f.form; ++i) {
+        const QString word = CPageFields::FormChoice(f.form, f.control, i);
+        if (word.isEmpty())
+            break;
+        words << word;
+    }
+    return words;
+}
+
 } // namespace
 
 CPageFields::Field CPageFields::Of(const char* table, const char* column)
 {
-    const PageField* found = nullptr;
-    EachPageField([&](const PageField& f) {
-        if (!found && std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
-            found = &f;
-    });
+    const std::shared_ptr<const Index> index = TheIndex();
+    const ShownField* found = index->Find(table, column);
     if (!found)
         return {};
-    const PageField& f = *found;
+    FormCache& cache = Cache();
+    {
+        QMutexLocker locked(&cache.lock);
+        if (cache.index == index)
+            if (const auto known = cache.of.constFind(found); known != cache.of.cend())
+                return *known;
+    }
+    const ShownField& f = *found;
     QString label = PageLabel(f);
     // Two pages may give fields of one record the same label ("Password" on the SIP page and on
     // the log-on page): the log tells them apart by the page's name.
     bool shared = false;
-    EachPageField([&](const PageField& other) {
+    for (const ShownField& other : index->fields)
         shared = shared || (&other != &f && other.form && f.form && other.form != f.form && std::strcmp(other.table, table) == 0 &&
                             PageLabel(other).compare(label, Qt::CaseInsensitive) == 0);
-    });
     if (shared && !FormTitle(f.form).isEmpty())
         label += QStringLiteral(" (%1)").arg(FormTitle(f.form));
     const bool ticked = std::any_of(std::begin(kTickedWhenNone), std::end(kTickedWhenNone), [&](const auto& t) {
         return std::strcmp(t.first, table) == 0 && std::strcmp(t.second, column) == 0;
     });
-    return {label, f.shown, f.form, f.control, f.shown == Shown::Choice ? Choices(table, column) : QStringList(), ticked, f.step};
+    const Field field{label, f.shown, f.form, f.control, f.shown == Shown::Choice ? ChoicesOf(f) : QStringList(), ticked, f.step};
+    QMutexLocker locked(&cache.lock);
+    if (cache.index == index)
+        cache.of.insert(found, field);
+    return field;
+}
+
+CPageFields::Field CPageFields::OfClientItem(int tag, QStringView field)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    const auto found = index->items.constFind(field.isEmpty() ? QString::number(tag) : QStringLiteral("%1.%2").arg(tag).arg(field));
+    if (found == index->items.cend())
+        return {};
+    const ShownField& f = *found;
+    return {PageLabel(f), f.shown, f.form, f.control, f.shown == Shown::Choice || !f.words.empty() ? ChoicesOf(f) : QStringList()};
+}
+
+QString CPageFields::RoleLabel(const char* table, const char* column, QStringView role)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    for (const ShownField& f : index->roles)
+        if (f.role == role && std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
+            return FormLabel(f.form, f.control);
+    return QString();
+}
+
+QString CPageFields::SwitchLabel(const char* table, const char* column)
+{
+    return RoleLabel(table, column, u"switch");
+}
+
+QString CPageFields::SettingBoxLabel(const char* path)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    const auto found = index->settings.constFind(QLatin1String(path));
+    return found == index->settings.cend() ? QString() : FormLabel(found->form, found->control);
 }
 
 QStringList CPageFields::Choices(const char* table, const char* column)
 {
-    QStringList words;
-    EachPageField([&](const PageField& f) {
-        if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0) {
-            for (size_t i = 0; i < f.wordCount; ++i)
-                words << LoadText(f.words[i]).q();
-            for (int i = 0; !f.words && f.form; ++i) {
-                const QString word = FormChoice(f.form, f.control, i);
-                if (word.isEmpty())
-                    break;
-                words << word;
-            }
-        }
-    });
-    return words;
+    const std::shared_ptr<const Index> index = TheIndex();
+    const ShownField* f = index->Find(table, column);
+    return f ? ChoicesOf(*f) : QStringList();
+}
+
+QString CPageFields::ValueText(const char* table, const char* column, int value)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    for (const ShownField& f : index->parts)
+        if (f.value == value && std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
+            return f.ownText ? FormLabel(f.form, f.control) : FormGroupLabel(f.form, f.control);
+    return QString();
+}
+
+std::vector<int> CPageFields::Values(const char* table, const char* column)
+{
+    std::vector<int> out;
+    for (const ShownField& f : TheIndex()->parts)
+        if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
+            out.push_back(f.value);
+    return out;
+}
+
+QString CPageFields::ValuesLabel(const char* table, const char* column)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    const ShownField* first = nullptr;
+    for (const ShownField& f : index->parts)
+        if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0 && (!first || f.control < first->control))
+            first = &f;
+    return first ? FormGroupLabel(first->form, first->control) : QString();
 }
 
 QString CPageFields::Value(const Field& field, QStringView stored)
@@ -658,10 +724,12 @@ QString CPageFields::Value(const Field& field, QStringView stored)
         if (!number || value < 0)
             return QString();
         const int hours = value / 3600, minutes = value % 3600 / 60;
-        QString text = QStringLiteral("%1 %2").arg(hours).arg(PeriodUnitText(PeriodUnit::Hour, hours).q());
-        if (minutes)
-            text += QStringLiteral(" %1 %2").arg(minutes).arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
-        return text;
+        // As the page's line shows them, its minutes also where they are none.
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(hours)
+            .arg(PeriodUnitText(PeriodUnit::Hour, hours).q())
+            .arg(minutes)
+            .arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
     }
     case Shown::Choice:
         if (number && field.step != 1)

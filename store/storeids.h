@@ -48,6 +48,37 @@ constexpr UINT IDS_NUMBER_BLOCK_NOT_DIGITS = 47550;
 constexpr UINT IDS_NUMBER_BLOCK_WIDTHS_DIFFER = 47551;
 constexpr UINT IDS_NUMBER_BLOCK_DESCENDING = 47552;
 constexpr UINT IDS_NUMBER_BLOCK_TOO_LARGE = 47553;
+// Texts the change log reads stored values by, which pages and lists show too: the file store's
+// categories and scopes, a phone controller's search state, a routing record without a prefix,
+// the columns of lists that show a field no form shows (the firmware list's titles 9616..9619 in
+// column order), a signal relation's two kinds, the server's default codec.
+constexpr UINT IDS_CATEGORY_RINGTONES = 1047;
+constexpr UINT IDS_CATEGORY_CALL_ROUTING_SCRIPTS = 1048;
+constexpr UINT IDS_CATEGORY_BITMAPS = 1049;
+constexpr UINT IDS_CATEGORY_ANNOUNCEMENTS = 1050;
+constexpr UINT IDS_CATEGORY_HOLD_MUSIC = 1051;
+constexpr UINT IDS_CATEGORY_SYSTEM_ANNOUNCEMENTS = 1052;
+constexpr UINT IDS_CATEGORY_SAMPLE_ANNOUNCEMENTS = 1053;
+constexpr UINT IDS_CATEGORY_SKINS = 1056;
+constexpr UINT IDS_CATEGORY_OTHER = 1057;
+constexpr UINT IDS_CATEGORY_SAMPLE_SCRIPTS = 1065;
+constexpr UINT IDS_CATEGORY_FAX_COVER_PAGES = 1276;
+constexpr UINT IDS_CATEGORY_FAX_COVER_GRAPHICS = 1277;
+constexpr UINT IDS_CATEGORY_FAX_LETTERHEAD = 1278;
+constexpr UINT IDS_FILES_SCOPE_USER = 1018;
+constexpr UINT IDS_FILES_SCOPE_USER_SHARED = 1060;
+constexpr UINT IDS_FILES_SCOPE_SERVER = 1017;
+constexpr UINT IDS_FILES_SCOPE_SERVER_SHARED = 1068;
+constexpr UINT IDS_PHONECTRL_RUNNING = 9602;
+constexpr UINT IDS_PHONECTRL_IDLE = 9603;
+constexpr UINT IDS_NO_PREFIX = 946;
+constexpr UINT IDS_COLUMN_TRUNK_KIND = 777;
+constexpr UINT IDS_FIRMWARE_COLUMN_FIRST = 9616;
+constexpr UINT IDS_CLIENTS_COLUMN_DEACTIVATION = 9986;  // the fifth of the columns from the status on
+constexpr UINT IDS_RELATION_TYPE1 = 1393;
+constexpr UINT IDS_RELATION_TYPE2 = 1394;
+constexpr UINT IDS_CODEC_SERVER_DEFAULT = 9541;
+constexpr UINT IDS_GROUP_NAME_TAKEN = 9232;
 // The most numbers one block may make at once.
 constexpr int ACCESS_MAX_NUMBER_BLOCK = 10000;
 

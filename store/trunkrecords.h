@@ -17,6 +17,9 @@
 
 // One trunk as the trunk nodes, pages and wizard hold it; copies copy every field.
 struct TrunkRecord {
+    // The controllers a trunk may use; its page shows the first where the trunk keeps none.
+    static constexpr int kControllerMin = 1;
+    static constexpr int kControllerMax = 20;
     int PortID = 0;
     int PortBundleID = 0;
     BOOL Enabled = FALSE;

@@ -4,13 +4,13 @@
 
 CTrunkPropControllerPage::CTrunkPropControllerPage() : CRecordPage<TrunkRecord>(IDD_TRUNK_CONTROLLER)
 {
-    m_table.Number(IDC_TRUNK_CONTROLLER, &TrunkRecord::CAPIController, "CAPIController", kControllerMin, kControllerMax);
+    m_table.Number(IDC_TRUNK_CONTROLLER, &TrunkRecord::CAPIController, "CAPIController", TrunkRecord::kControllerMin, TrunkRecord::kControllerMax);
 }
 
 void CTrunkPropControllerPage::LoadFromRecord(const TrunkRecord& record)
 {
     TrunkRecord shown = record;
-    if (shown.CAPIController < kControllerMin)
-        shown.CAPIController = kControllerMin;
+    if (shown.CAPIController < TrunkRecord::kControllerMin)
+        shown.CAPIController = TrunkRecord::kControllerMin;
     Load(shown);
 }

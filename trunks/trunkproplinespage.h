@@ -7,6 +7,7 @@
 class CTrunkPropLinesPage : public CRecordPage<TrunkRecord> {
 public:
     CTrunkPropLinesPage();
-    void LoadFromRecord(const TrunkRecord& record) { Load(record); }
+    // None kept (-1) shows as no lines.
+    void LoadFromRecord(const TrunkRecord& record);
     bool SaveToRecord(TrunkRecord& record) { return Save(record); }
 };

@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/dataexchange.h"
 #include "platform/mfc/ui/waitcursor.h"
 #include "store/accesscds.h"
+#include "store/pagefields.h"
 #include "trunks/presencedlg.h"
 #include "trunks/trunkids.h"
 
@@ -39,8 +40,9 @@ BOOL CTrunkPropLinkPage::OnInitDialog()
     CComboBox types;
     if (types.Attach(GetDlgItemWidget(IDC_LINK_TYPE))) {
         types.ResetContent();
-        for (UINT text : {IDS_LINK_TYPE_0, IDS_LINK_TYPE_1})
-            types.AddString(LoadText(text).GetString());
+        // The words the change log reads a link's type as.
+        for (const QString& text : CPageFields::Choices("ports", "LinkType"))
+            types.AddString(CString(text).GetString());
         types.Detach();
     }
     const BOOL result = CRecordPage<TrunkRecord>::OnInitDialog();

@@ -14,7 +14,7 @@
 #include "users/userdata.h"
 #include "users/userids.h"
 #include "users/userpropertiesauthentication.h"
-#include "users/usertypes.h"
+#include "store/pagefields.h"
 
 #include <QComboBox>
 
@@ -126,10 +126,10 @@ BOOL CUserPropertiesAdmin::OnInitDialog()
     if (faxTypes) {
         CImageList images;
         images.Create(IDB_FAX_TYPES, 16, 3, RGB(0, 255, 0));
-        for (int type = 0; type < static_cast<int>(std::size(kUserTypeTexts)); ++type) {
-            CString text;
-            text.LoadString(kUserTypeTexts[type]);
-            const int i = faxTypes->AddString(text.GetString());
+        // The words the change log reads a user's type as.
+        const QStringList texts = CPageFields::Choices("users", "FaxType");
+        for (int type = 0; type < texts.size(); ++type) {
+            const int i = faxTypes->AddString(CString(texts[type]).GetString());
             faxTypes->SetItemData(i, static_cast<DWORD_PTR>(type));
             if (type < images.GetImageCount())
                 faxTypes->Combo()->setItemIcon(i, images.ExtractIcon(type));

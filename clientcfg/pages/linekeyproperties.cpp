@@ -18,8 +18,8 @@ ON_BN_CLICKED(IDC_LINEKEY_TIMEOUT_ON, &CLineKeyProperties::OnTimeoutClicked)
 END_MESSAGE_MAP()
 
 namespace {
-const wchar_t* const kOwnExtensions = L"ownextensions";
-const wchar_t* const kGroupCalls = L"groupcalls";
+const wchar_t* const kOwnExtensions = CLineKeySetting::kFilterOwnExtensions;
+const wchar_t* const kGroupCalls = CLineKeySetting::kFilterGroupCalls;
 constexpr int kLineKeyCountEditMax = 9999;
 } // namespace
 

@@ -68,7 +68,7 @@ BOOL CUserPropertiesLoginDevice::OnInitDialog()
     CUserPropertyPage::OnInitDialog();
     for (UINT i = 0; i < 4; ++i) {
         CString text;
-        text.LoadString(IDS_LOGIN_KIND_FIRST + i);
+        text.LoadString(LoginDevices::kKindTextFirst + i);
         m_ctlKinds.AddString((CString(L"  ") + text).GetString());
     }
     m_ctlKinds.SetCurSel(0);

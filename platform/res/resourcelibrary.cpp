@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QResource>
+#include <algorithm>
 #include <dlfcn.h>
 
 namespace {
@@ -199,6 +200,21 @@ QString CResourceLibrary::FindFile(const QString& folder, UINT id, const QString
 bool CResourceLibrary::HasForm(UINT templateId) const
 {
     return !FindFile(QStringLiteral("forms"), templateId, {QStringLiteral("ui")}).isEmpty();
+}
+
+QList<UINT> CResourceLibrary::FormIds() const
+{
+    QList<UINT> ids;
+    if (m_root.isEmpty())
+        return ids;
+    for (const QString& name : QDir(m_root + QStringLiteral("/forms")).entryList(QDir::Files)) {
+        bool ok = false;
+        const UINT id = name.endsWith(QLatin1String(".ui")) ? name.chopped(3).toUInt(&ok) : 0;
+        if (ok)
+            ids << id;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 QByteArray CResourceLibrary::FormData(UINT templateId) const

@@ -31,6 +31,8 @@ public:
     bool HasString(UINT id) const { return m_strings.contains(id); }
     QByteArray FormData(UINT templateId) const;
     bool HasForm(UINT templateId) const;
+    // The template ids of the forms it holds, in order.
+    QList<UINT> FormIds() const;
     QPixmap LoadBitmap(UINT id) const;
     QIcon LoadIcon(UINT id) const;
     QString LastError() const { return m_lastError; }

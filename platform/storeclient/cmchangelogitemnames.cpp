@@ -237,8 +237,10 @@ QString CMChangeLogItemNames::RowName(const CMZTableDef& target, qint64 key) con
     if (const auto table = read.find(&target); table != read.end())
         if (const auto found = table->second.constFind(key); found != table->second.cend())
             return *found;
+    // A removed row no list shows any longer: a blank name says nothing of it.
     if (const auto table = m_learned.find(&target); table != m_learned.end())
-        return table->second.value(key);
+        if (const QString name = table->second.value(key); !name.isEmpty())
+            return name;
     return QString();
 }
 
@@ -362,9 +364,12 @@ const QHash<qint64, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& d
         const QString name = QLatin1String(def.fields[static_cast<size_t>(def.nameField)].name);
         const auto [where, binds] = WantedOnly(def);
         QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\"%4").arg(key, name, QLatin1String(def.table), where), binds);
-        while (q.next())
-            if (const QString name = q.value(1).toString(); !name.isEmpty())
-                it->second.insert(q.value(0).toLongLong(), OneLine(name));
+        // A row without a name is held too, by an empty name (not null): it reads as its list
+        // shows it, not by its key.
+        while (q.next()) {
+            const QString name = OneLine(q.value(1).toString());
+            it->second.insert(q.value(0).toLongLong(), name.isNull() ? QStringLiteral("") : name);
+        }
     }
     return it->second;
 }
@@ -533,8 +538,9 @@ QString CMChangeLogItemNames::Named(const QString& item)
         if (!target || !number)
             continue;
         NamesOf(*target);
-        // As the store names the row now, else as a removal read in this listing named it.
-        if (const QString name = RowName(*target, id); !name.isEmpty())
+        // As the store names the row now (a row without a name as its list shows it: blank),
+        // else as a removal read in this listing named it.
+        if (const QString name = RowName(*target, id); !name.isNull())
             keys[i] = name;
     }
     return area.prefix + keys.join(QStringLiteral(", "));

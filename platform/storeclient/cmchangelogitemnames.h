@@ -49,7 +49,8 @@ public:
     // by the key its entry's lines (of the row added or removed) give; any other item as it is.
     static QString KeyedWhenBlank(const QString& item, const QString& lines);
     // The name of the row of `target` with this key: as the store names it now, else as the entries
-    // read so far named it; empty when neither does. Reads nothing.
+    // read so far named it; empty (not null) for a row the store holds without a name; null when
+    // neither names it. Reads nothing.
     QString RowName(const CMZTableDef& target, qint64 key) const;
 
 private:

@@ -2,6 +2,7 @@
 // and the names the console gives the items.
 #include "blobbuilder.h"
 #include "clientcfg/clientconfigitems.h"
+#include "clientcfg/clientcfg_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,32 @@ TEST(ClientConfigItems, AChangeIsDescribedByItsItems)
     after.ClientItem55 = 120;
     after.ClientItem4.GetAt(0)->Number.Set(L"201");
     after.ClientItem4.SetSize(before.ClientItem4.GetCount() + 1);
-    const QString added = QStringLiteral("Line key %1: ").arg(before.ClientItem4.GetCount() + 1);
+    after.ClientItem4.GetAt(1)->Option2 = 1;
     QStringList was, now;
     ASSERT_TRUE(CClientConfigItems::DescribeChange(before.ToBlob(), after.ToBlob(), &was, &now));
+    // A key by each field that changed; a key added empty says nothing beside the count.
     EXPECT_EQ(was, (QStringList{QStringLiteral("Number of line keys: %1").arg(before.ClientItem4.GetCount()),
-                                QStringLiteral("Line key 1: "), added + QStringLiteral("(none)"),
+                                QStringLiteral("Line key 1, Number: "), QStringLiteral("Line key 2, Option2: 0"),
                                 QStringLiteral("Time window for grouping (seconds): 60")}));
     EXPECT_EQ(now, (QStringList{QStringLiteral("Number of line keys: %1").arg(after.ClientItem4.GetCount()),
-                                QStringLiteral("Line key 1: 201"), added, QStringLiteral("Time window for grouping (seconds): 120")}));
+                                QStringLiteral("Line key 1, Number: 201"), QStringLiteral("Line key 2, Option2: 1"),
+                                QStringLiteral("Time window for grouping (seconds): 120")}));
+    // Each line's label names its item again, a key's with the key's field.
+    for (const QString& line : now) {
+        Key key;
+        QString field;
+        ASSERT_TRUE(CClientConfigItems::ItemOfLabel(line.section(QStringLiteral(": "), 0, 0), &key, &field)) << line.toStdString();
+        EXPECT_EQ((CClientConfigItems::Label(key).q() + (field.isEmpty() ? QString() : QStringLiteral(", ") + field)).toStdString(),
+                  line.section(QStringLiteral(": "), 0, 0).toStdString());
+    }
+    // A name key added as the page adds it (running the command of its place) says nothing beside the count.
+    CClientConfig more;
+    more.ClientItem6.SetSize(before.ClientItem6.GetCount() + 1);
+    more.ClientItem6.GetAt(before.ClientItem6.GetCount())->Command = ClientCfg::kNameKeyCommandBase + before.ClientItem6.GetCount();
+    was.clear();
+    now.clear();
+    ASSERT_TRUE(CClientConfigItems::DescribeChange(before.ToBlob(), more.ToBlob(), &was, &now));
+    EXPECT_EQ(now, QStringList{QStringLiteral("Number of name keys: %1").arg(more.ClientItem6.GetCount())});
     // A record the console cannot read keeps the library's own description.
     EXPECT_FALSE(CClientConfigItems::DescribeChange(QByteArray("\x09\0\0\0", 4), after.ToBlob(), &was, &now));
 }

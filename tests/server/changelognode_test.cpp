@@ -223,8 +223,9 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
 }
 
 // A location's public access prefix is titled by its location, as the location's sheet lists it:
-// the key from the lines of the row added or removed; a location the store no longer knows, or an
-// entry without the key, leaves the prefix alone.
+// the key from the lines of the row added or removed, else (a prefix changed in place) the location
+// that holds the prefix now; a location the store no longer knows, or an entry without the key of
+// a prefix no location holds, leaves the prefix alone.
 TEST_P(ChangeLogNodeTest, APublicAccessPrefixIsTitledByItsLocation)
 {
     InstallTestStrings(LogWords({{49823, QStringLiteral("Public access prefix")}}));
@@ -248,6 +249,11 @@ TEST_P(ChangeLogNodeTest, APublicAccessPrefixIsTitledByItsLocation)
                          c.modified.isNull() ? QVariant() : QVariant(c.modified)});
         expected << c.shown;
     }
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "public_access_prefixes" ("LocationID", "Prefix") VALUES (?, '56'))"), {potsdam});
+    fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", "
+                                   "\"ModifiedValue\") VALUES (?, 'admin', 1, 'Public Access Prefix: 56', 'Prefix: 54', 'Prefix: 56')"),
+                    {QDateTime::currentDateTime().toMSecsSinceEpoch()});
+    expected << QStringLiteral("Public access prefix: Potsdam, 56");
     node->CreateChildren();
     QStringList items = Items(Periods().back());
     // Entries of one moment list in any order.

@@ -42,6 +42,8 @@ namespace trunkids {
 #include <algorithm>
 #include <functional>
 #include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -476,26 +478,33 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
         {"Fax Server Config: 1", "TxConfAllToEmailAttachmentFormat: 3", "Attach: TIFF and PDF"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
-        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nLeft margin (cm): 2"},
+        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nMargins (cm), Left: 2"},
         {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: yes\nAuthentication: Server setting"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
          "Log on with Windows accounts: yes\nRefuse a second call while on the phone: yes"},
-        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: no\nLog-on devices: Use the server's setting"},
+        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: no\nUse the server's setting: yes\nDevice kinds: Desk phone"},
         // The user's kinds of device as the page lists them (none ticked: a blank field), the user
         // type by its choice's words, a call list kept or not as a box reads.
-        {"User: Anna Berger", "LoginDeviceType: 24\nEnablePhoneCallList: 1", "Log-on devices: Phone of the client, SIP phone\nKeep a call list: yes"},
-        {"User: Anna Berger", "LoginDeviceType: 0\nFaxType: 1", "Log-on devices:\nUser type: Fax (G.711)"},
+        {"User: Anna Berger", "LoginDeviceType: 24\nEnablePhoneCallList: 1", "Use the server's setting: no\nDevice kinds: Phone of the client, SIP phone\nKeep a call list: yes"},
+        {"User: Anna Berger", "LoginDeviceType: 0\nFaxType: 1", "Use the server's setting: no\nDevice kinds:\nUser type: Fax (G.711)"},
         {"User: Anna Berger", "FaxType: 0\nEnablePhoneCallList: 0\nFwdSecCall: 1", "User type: No fax\nKeep a call list: no\nForward a second call: yes"},
         // A connected site's link as the trunk's presence dialog names the site connection.
         {"Connected Site: Branch", "LinkType: 1\nIsLocalSite: 0", "Site connection: Loose\nIs local site: no"},
         {"Connected Site: Branch", "LinkType: 0", "Site connection: Tight"},
-        {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
+        {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "Only in this time window: yes\nFrom: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
         {"Time Slice: 7", "DayOfWeek: 0\nStartMinOfDay: 480", "Day of week: Sunday\nFrom: 08:00"},
         {"Time Slice: 7", "DayOfWeek: 6", "Day of week: Saturday"},
         {"Time Slice: 7", "DayOfWeek: 7", "Day of week: 7"},
+        // A slice of a routing record by its day's box and the window's box, as the time page shows
+        // them: the side of an entry without the slice (not yet added, or removed) its day unticked.
+        {"Time Slice: Routes: 0*, 1", "DayOfWeek: 1\nStartMinOfDay: 0\nEndMinOfDay: 1440",
+         "Monday: yes\nOnly in this time window: no\nFrom: 00:00\nTo: 24:00"},
+        {"Time Slice: Routes: 0*, 0", "", "Sunday: no"},
+        {"Time Slice: Routes: 0*, 3", "StartMinOfDay: 540\nEndMinOfDay: 0", "Only in this time window: yes\nFrom: 09:00\nTo: 00:00"},
+        {"Time Slice: Routes: 0*, 3", "StartMinOfDay: 0\nEndMinOfDay: 0", "Only in this time window: no\nFrom: 00:00\nTo: 00:00"},
         {"Reporting client: Branch Kiel", "DeactivationDate: soon", "Deactivated from: soon"},
         // A link trunk's type and presence by the words of its page and dialog, its two transport
         // boxes each on its line; no synchronisation is a blank field, as the dialog selects none.
@@ -515,7 +524,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Forwarding: Anna Berger, 1", "Type: 1\nData: PDF", "Type: E-mail addresses\nData: PDF"},
         {"Fax Forwarding: Anna Berger, 2", "Type: 0", "Type: Forward faxes to the user's fax client"},
         // The fax client's pages show seconds and centimetres; the store keeps milliseconds and hundredths.
-        {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nLeft margin (cm): 1.5"},
+        {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nMargins (cm), Left: 1.5"},
         {"Fax Client Local Config: Anna Berger", "RedialMode: 1\nFailedNotificationToEmailMode: 2\nFailedNotificationToEmailAttachmentFormat: 1",
          "Send again: When busy\nNotify by e-mail: With the whole fax\nNotify by e-mail: PDF"},
         {"Fax Client Local Config: Anna Berger", "SucceedConfirmationToPrinterMode: 0\nRedialMode: 7", "Confirm on a printer: Report only\nSend again: 7"},
@@ -541,8 +550,11 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"User: Anna Berger", "SIPUserName: anna", "Authentication name: anna"},
         {"Port: Potsdam 1", "SIPUserName: potsdam\nEnabled: 0", "User name: potsdam\nTrunk enabled: no"},
         {"Global Config: 1", "FTPUserName: phones", "User name (Phone Firmware): phones"},
-        {"Location: Berlin", "MaxInterlocationCalls: 4", "Calls at most: 4"},
-        {"Location: Berlin", "MaxInterlocationCalls: ", "Calls at most:"},
+        // A limit's box, kept in the limit's column, on the line before it: ticked while a number is kept.
+        {"Location: Berlin", "MaxInterlocationCalls: 4", "Limit calls between locations: yes\nCalls at most: 4"},
+        {"Location: Berlin", "MaxInterlocationCalls: ", "Limit calls between locations: no\nCalls at most:"},
+        {"Location: Berlin", "MaxInterlocationCalls: -1", "Limit calls between locations: no\nCalls at most:"},
+        {"Feature Profile: Office", "MaxUsers: 0\nMaxUsers: ", "Limit the number of users: yes\nMaximum users: 0\nLimit the number of users: no\nMaximum users: "},
         {"Access Profile Item: 3", "Deny: 1", "Deny calls to: yes"},
         {"Firmware: 3", "Enabled: 1", "Offered: yes"},
         // The fax client's sender as its page offers it, its priority by its button, its text's
@@ -557,8 +569,15 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         // A routing record's filter as its page shows it, its conditions by their boxes; the
         // server's switches in their sense.
         {"Routed Number: 7", "NumberFilter: 0190\nUserRestriction: 4", "Number filter: 0190*\nOnly for the user: 4"},
+        // A condition kept in its value's column, unticked; the type by the button chosen.
+        {"Routed Number: 7", "UserRestriction: 0\nGroupRestriction: \nSourceNumberRestriction: \nGrantAccess: no",
+         "Only for the user: no\nOnly for the group: no\nOnly for calling numbers: no\nType: Block calls whose number matches"},
+        {"Routed Number: 7", "GrantAccess: yes", "Type: Route calls whose number matches"},
         {"Global Config: 1", "CallsEnabled: 1\nLoginsEnabled: 0\nLicenseAndReportingServer: r.example.net",
          "No new calls: no\nNo new log-ons: yes\nReporting server: r.example.net"},
+        // The phone controller's period as its page's line shows it, its minutes also where none.
+        {"Phone Controller", "Period: 7200", "Search for phones every: 2 hours 0 minutes"},
+        {"Phone Controller", "Period: 5460", "Search for phones every: 1 hour 31 minutes"},
         // A file as the file store lists it: its size in KB, a culture of blanks an empty field.
         {"File: a.wav", "FileSize: 30000\nCulture:           ", "File size: 29 KB\nCulture:"},
     };
@@ -580,6 +599,49 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
               QStringLiteral("Type: ") + GetTrunkGroupTypeName(2).q());
 }
 
+// The client configuration reads as its pages show it when the log is read, so that entries
+// written before read so too: a right by its page's box, the ringing by its item, the recording
+// folder by its switch; a key's fields under its page's labels, the entry titled by the key.
+TEST(ChangeLogWords, TheClientConfigurationReadsAsItsPages)
+{
+    UseConsoleWords();
+    const CChangeLogWords words;
+    const QString item = QStringLiteral("User Config: 1");
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"Record calls: 0\nUse own skins: 1", "The user may record calls: no\nThe user may use skins of their own: yes"},
+        {"Ringing: 2", "Ringing: Ring until answered"},
+        {"Recording folder: ", "Call Recording: Keep recordings in the client's default folder"},
+        {"Recording folder: /home/calls",
+         "Call Recording: Keep recordings in this folder on the user's computer\nRecording folder: /home/calls"},
+        // A key's field alone: the title names the key; fields of two keys each under its key.
+        {"Line key 2, CallFilter: groupcalls", "Calls shown: Group calls"},
+        {"Name key 1, DirectCall: 1\nName key 3, Title: Sales", "Name key 1, Direct call (intercom): yes\nName key 3, Title: Sales"},
+        // A field of a key no page shows, by the words of its name.
+        {"Name key 1, VirtualKey: 65", "Virtual key: 65"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(words.Lines(QLatin1String(c.stored), item, nullptr).toStdString(), c.shown) << c.stored;
+    const QString title = words.Item(item, QStringLiteral("Line key 2, CallFilter: groupcalls"), QStringLiteral("Line key 2, CallFilter: "), nullptr);
+    EXPECT_TRUE(title.endsWith(QStringLiteral(", Line Keys, Line key 2"))) << title.toStdString();
+    EXPECT_FALSE(words.Item(item, QStringLiteral("Name key 1, DirectCall: 1\nName key 3, Title: Sales"), QString(), nullptr).contains(u','));
+}
+
+// An analogue trunk keeps its lines where an ISDN trunk keeps its controller: its entries read
+// them by the lines page's label, none as no lines; another trunk's by the controller's.
+TEST(ChangeLogWords, AnAnalogueTrunksLinesReadByItsLinesPage)
+{
+    UseConsoleWords();
+    CChangeLogWords words;
+    words.LinesKeptAsController({QStringLiteral("Analogue")});
+    const auto read = [&](const char* lines, const char* item) { return words.Lines(QLatin1String(lines), QLatin1String(item), nullptr).toStdString(); };
+    EXPECT_EQ(read("CAPIController: 4\nEnabled: 1", "Port: Analogue"), "Analogue lines: 4\nTrunk enabled: yes");
+    EXPECT_EQ(read("CAPIController: ", "Port: Analogue"), "Analogue lines: 0");
+    EXPECT_EQ(read("CAPIController: 4", "Port: S2M"), "ISDN controller: 4");
+}
+
 // A field a page shows reads in the log by the label its page gives it now, read from the page's
 // form: no label of the log's own stands for it, so the two cannot part.
 TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
@@ -596,7 +658,8 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         ASSERT_TRUE(def) << table;
         const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
         // Under the page's label (its value as the page shows it: a filter "-" with its "*").
-        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(QStringLiteral(": "), 0, 0).toStdString(),
+        // (The box that switches a number on stands on the line before it.)
+        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(u'\n', -1).section(QStringLiteral(": "), 0, 0).toStdString(),
                   label.toStdString())
             << table << "." << column;
         // A choice's first word as the page shows it, in place of its code.
@@ -672,6 +735,95 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
                 unshown = unshown || CPageFields::Of(def->table, name).label.isEmpty();
             }
         EXPECT_TRUE(!somewhere || unshown) << name << ": the log labels a field its pages show";
+    }
+}
+
+// Every control a form ties to a stored field (its storeField) names a column of the store's tables,
+// once over all forms, in words CPageFields reads: a renamed column, a typo or a reading it does
+// not know fails here, not as a log line without its page's label.
+TEST(ChangeLogWords, EveryFieldAFormNamesIsAColumnOfTheStore)
+{
+    UseConsoleWords();
+    const CResourceLibrary* library = CResourceLibrary::Current();
+    ASSERT_TRUE(library);
+    struct Named {
+        UINT form;
+        int control = 0;
+        QString field, shown, words, role, item, setting;
+        bool part = false;
+        int value = 0;
+    };
+    std::vector<Named> named;
+    for (const UINT form : library->FormIds()) {
+        // Read here apart from CPageFields: each widget's dynamic properties.
+        QXmlStreamReader xml(library->FormData(form));
+        std::vector<Named> open;
+        QString property;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.name() == u"widget") {
+                open.push_back({form});
+            } else if (token == QXmlStreamReader::StartElement && xml.name() == u"property") {
+                property = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (token == QXmlStreamReader::StartElement && !open.empty() && (xml.name() == u"string" || xml.name() == u"number")) {
+                const QString text = xml.readElementText();
+                Named& w = open.back();
+                if (property == u"controlId") w.control = text.toInt();
+                if (property == u"storeField") w.field = text;
+                if (property == u"storeShown") w.shown = text;
+                if (property == u"storeWords") w.words = text;
+                if (property == u"storeValue") w.part = true, w.value = text.toInt();
+                if (property == u"storeRole") w.role = text;
+                if (property == u"storeItem") w.item = text;
+                if (property == u"storeSetting") w.setting = text;
+            } else if (token == QXmlStreamReader::EndElement && xml.name() == u"widget") {
+                const Named& w = open.back();
+                if (!w.field.isEmpty() || !w.item.isEmpty() || !w.setting.isEmpty()) named.push_back(w);
+                open.pop_back();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << form << ": " << xml.errorString().toStdString();
+    }
+    ASSERT_FALSE(named.empty()) << "no form names a stored field";
+    QSet<QString> once;
+    for (const Named& n : named) {
+        const std::string where = std::to_string(n.form) + "/" + std::to_string(n.control) + " " + n.field.toStdString();
+        EXPECT_NE(n.control, 0) << where << ": a control without its id";
+        for (const QStringView id : QStringView(n.words).split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(library->HasString(id.toUInt())) << where << ": no string " << id.toString().toStdString();
+        // An item of the client configuration, a server setting: named by the control.
+        if (!n.item.isEmpty()) {
+            const QStringList item = n.item.split(u'.');
+            EXPECT_FALSE(CPageFields::OfClientItem(item[0].toInt(), item.value(1)).label.isEmpty()) << where << " " << n.item.toStdString();
+        }
+        if (!n.setting.isEmpty())
+            EXPECT_FALSE(CPageFields::SettingBoxLabel(n.setting.toLatin1()).isEmpty()) << where << " " << n.setting.toStdString();
+        if (n.field.isEmpty())
+            continue;
+        const QStringList parts = n.field.split(u'.');
+        ASSERT_EQ(parts.size(), 2) << where << ": not table.Column";
+        const CMZTableDef* def = CMZTableCatalog::Definition(parts[0]);
+        ASSERT_TRUE(def) << where << ": no such table";
+        // The store's name exactly: the log finds a field by it as it stands.
+        const int field = def->FieldIndex(parts[1]);
+        EXPECT_TRUE(field >= 0 && parts[1] == QLatin1String(def->fields[static_cast<size_t>(field)].name)) << where << ": no such column";
+        const QByteArray table = parts[0].toLatin1(), column = parts[1].toLatin1();
+        if (!n.role.isEmpty()) {
+            EXPECT_FALSE(CPageFields::RoleLabel(table, column, n.role).isEmpty()) << where << ": as " << n.role.toStdString() << " no label";
+            continue;
+        }
+        if (n.part) {
+            EXPECT_FALSE(CPageFields::ValueText(table, column, n.value).isEmpty()) << where << ": its value " << n.value << " reads as nothing";
+            continue;
+        }
+        EXPECT_FALSE(once.contains(n.field)) << where << ": shown by a second control";
+        once.insert(n.field);
+        // The field as the log reads it: from this control, under a label, in the reading named.
+        const CPageFields::Field page = CPageFields::Of(table, column);
+        EXPECT_EQ(page.form, n.form) << where;
+        EXPECT_EQ(page.control, n.control) << where;
+        EXPECT_FALSE(page.label.isEmpty()) << where << ": no label";
+        EXPECT_EQ(page.shown != CPageFields::Shown::AsStored, !n.shown.isEmpty()) << where << ": reads \"" << n.shown.toStdString() << "\"";
     }
 }
 
@@ -1102,7 +1254,8 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Ring each member for (seconds): 25")},
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Description: Front office")},
         {QStringLiteral("Group member: Sales desk, Anna Berger"), QString()},
-        {QStringLiteral("Group member: Sales desk, %1").arg(blank), QString()},
+        // A member the store held without a name when the entry was written, as the list showed her: blank.
+        {QStringLiteral("Group member: Sales desk, "), QString()},
         {QStringLiteral("Routing record: ISDN Berlin: 0049*"), QStringLiteral("Description: National")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Monday"), QStringLiteral("From: 08:00")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
@@ -1240,6 +1393,55 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
             EXPECT_TRUE(e->ModifiedValue.q().split(u'\n').contains(s.shownLine)) << e->ModifiedValue.q().toStdString();
         ++e;
     }
+}
+
+// A default kept as a server setting reads as the box the record it names shows on its page,
+// under that record as its list names it: made the default in place of another, and no longer
+// the default. Entries written before read so too.
+TEST_P(ChangeLogTest, ADefaultReadsAsTheBoxOfTheRecordItNames)
+{
+    const int berlin = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\"")).toInt();
+    const int potsdam = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam') RETURNING \"LocationID\"")).toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    const QString item = QStringLiteral("Setting: Server/Defaults/LocationID");
+    const QString line = QStringLiteral("LocationID: %1");
+    Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                       "VALUES (?, 'someone', 8, ?, ?, ?), (?, 'someone', 8, ?, ?, NULL)"),
+        {at, item, line.arg(berlin), line.arg(potsdam), at + 1, item, line.arg(potsdam)});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    ASSERT_EQ(entries.size(), 2u);
+    const QString box = QStringLiteral("Default location of the server");
+    const QString no = box + QStringLiteral(": no"), yes = box + QStringLiteral(": yes");
+    const struct {
+        QString before, after;
+    } expected[] = {{no, yes}, {yes, no}};
+    auto e = entries.begin();
+    for (const auto& x : expected) {
+        EXPECT_EQ(e->ItemName.q(), QStringLiteral("Location: Potsdam"));
+        EXPECT_EQ(e->OriginalValue.q(), x.before);
+        EXPECT_EQ(e->ModifiedValue.q(), x.after);
+        ++e;
+    }
+}
+
+// An entry written before names were kept, of a row that names a user the store still holds but
+// whose name was since emptied, names her as the users' list shows her (blank), not by her key; a
+// removed user without a name stays named by her key, which is all that is left of her.
+TEST_P(ChangeLogTest, AUserWhoseNameWasEmptiedReadsAsHerListShowsHer)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const QDateTime now = QDateTime::currentDateTime();
+    AddEntryAt(now, 2, QStringLiteral("Membership: %1, %2").arg(sales).arg(anna));
+    AddEntryAt(now, 1, QStringLiteral("User Config: %1").arg(anna));
+    AddEntryAt(now, 1, QStringLiteral("Membership: %1, 4711").arg(sales));
+    Raw(QStringLiteral("UPDATE \"users\" SET \"Name\" = '' WHERE \"UserID\" = ?"), {anna});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    EXPECT_EQ(Items(entries), QStringList({"Group member: Sales team, ", "Client configuration: ", "Group member: Sales team, 4711"}));
 }
 
 TEST_P(ChangeLogTest, KindNames)

@@ -1,5 +1,5 @@
 cmake_minimum_required(VERSION 3.20)
-# The change log reads a field a page shows by its page's label (store/pagefields.cpp), not by a
+# The change log reads a field a page shows by its page's label (the forms, store/pagefields.cpp), not by a
 # label of its own (store/changelogwords.cpp), so that the two cannot part: a member a page's
 # binding table ties to a control, a secret a page edits outside it, and a field of the user the
 # rule editor's Forwardings window shows, which the log's own table labels, must be a page field.
@@ -13,13 +13,21 @@ foreach(table kFields kMoreFields)
     list(APPEND own ${name})
   endforeach()
 endforeach()
-file(READ ${ROOT}/store/pagefields.cpp page)
-string(REGEX MATCHALL "{\"[a-z_]+\", \"[A-Za-z0-9_]+\", [a-z]*:*IDD_" entries "${page}")
+# The fields the forms show: a control's storeField, but for a control that stands for one value
+# of a field (its storeValue) or names it otherwise (its storeRole), which gives the field no label.
 set(shown "")
-foreach(entry IN LISTS entries)
-  string(REGEX REPLACE "^{\"[a-z_]+\", \"([A-Za-z0-9_]+)\".*" "\\1" name "${entry}")
-  list(APPEND shown ${name})
+file(GLOB forms ${ROOT}/resources/forms/*.ui)
+foreach(form IN LISTS forms)
+  file(READ ${form} text)
+  string(REGEX MATCHALL "<property name=\"storeField\" stdset=\"0\"><string>[a-z_]+\\.[A-Za-z0-9_]+</string></property>(<property name=\"store[A-Za-z]+\" stdset=\"0\"><[a-z]+>[^<]*</[a-z]+></property>)*" entries "${text}")
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "storeValue|storeRole")
+      string(REGEX REPLACE "^<property name=\"storeField\" stdset=\"0\"><string>[a-z_]+\\.([A-Za-z0-9_]+)<.*" "\\1" name "${entry}")
+      list(APPEND shown ${name})
+    endif()
+  endforeach()
 endforeach()
+file(READ ${ROOT}/store/pagefields.cpp page)
 string(REGEX MATCHALL "Window\\(\"[A-Za-z0-9_]+\"" entries "${page}")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^Window\\(\"([A-Za-z0-9_]+)\"" "\\1" name "${entry}")

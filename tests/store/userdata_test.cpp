@@ -815,10 +815,11 @@ TEST_P(UserDataTest, TheClientConfigurationIsComparedAndMergedItemByItem)
     const CClientConfigItems afterMine = stored();
     EXPECT_EQ(afterMine.ChangedFrom(afterTheirs), (std::vector<Key>{{4, 1}}));
     using Logged = std::pair<std::string, std::string>;
-    EXPECT_EQ(lastLogged("Line key 2:"), Logged("Line key 2: 202", "Line key 2: 202, mine"));
+    // A key by the field that changed.
+    EXPECT_EQ(lastLogged("Line key 2, "), Logged("Line key 2, Title: ", "Line key 2, Title: mine"));
     // A right the rights page shows as a check box reads yes or no.
     EXPECT_EQ(lastLogged("Edit URL keys:"),
-              Logged("Line key 1: 201\nEdit URL keys: yes", "Line key 1: 201, theirs\nEdit URL keys: no"));
+              Logged("Line key 1, Title: \nEdit URL keys: yes", "Line key 1, Title: theirs\nEdit URL keys: no"));
 
     // Both change line key 3: the later save is refused naming it, and stores nothing.
     theirs->LineKeys[2]->Title = L"theirs too";

@@ -43,11 +43,17 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
+#include <QBoxLayout>
+#include <QLabel>
+#include <functional>
 #include <QFile>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QListView>
 #include <QListWidget>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTabBar>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -559,6 +565,7 @@ struct ShownEdit {
     std::string kind, member;  // the sheet kind walked and the field's member, for ReadsUnlikeItsPage
     QString label;
     QString title;  // the page's title, which tells two fields of one record labelled alike apart
+    QString key;    // of a field of one key of a key page: the key as the page names it ("Name Keys, Key 1")
     std::optional<QString> before, after;
     qint64 from = 0, to = 0;
 };
@@ -568,42 +575,14 @@ struct ShownEdit {
 // it leaves the table.
 const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
-    static const char* const key = "one entry for the whole key, not a line per field of the key";
-    static const char* const limit = "the box and the number are one column: the log reads the number";
-    static const char* const source = "the box and its value are one column: the log reads the value";
-    static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
-    static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
+    static const char* const slices = "unticked, the box takes in every day: the log has an entry of each day it adds, under that day's box "
+                                      "(Sunday: no, then yes), and no entry of the whole week to say the box's own word";
     static const std::map<std::string, const char*> fields = {
-        {"analogue trunk/Lines", "the lines are kept as the controller's number"},
-        {"feature profile/DisplayName", "the profile's two names"},
-        {"IsDefault", "a default kept as a server setting, under the setting's label"},
-        {"feature profile/LimitEnabled", limit}, {"location/LimitOn", limit},
-        {"location/PublicAccessPrefixes", "a list of rows, one entry a prefix"},
-        {"routing record/UserCheck", source}, {"routing record/GroupCheck", source}, {"routing record/LocationCheck", source},
-        {"routing record/SourceCheck", source},
-        {"routing record/Day0", slices}, {"routing record/Day1", slices}, {"routing record/Day2", slices}, {"routing record/Day3", slices},
-        {"routing record/Day4", slices}, {"routing record/Day5", slices}, {"routing record/Day6", slices},
-        {"routing record/DaysCheck", slices}, {"routing record/WindowCheck", slices},
-        {"routing record/Mode", "the type is the filter and two switches"},
-        {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
-        {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
-        {"user/AutoLoginPhone", "the hardware address control shows its last part"},
-        {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
-        {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
-        {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
-        {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
-        {"IDC_NAMEKEY_COUNT", key}, {"IDC_NAMEKEY_NUMBER", key}, {"IDC_NAMEKEY_TITLE", key}, {"IDC_NAMEKEY_DELETE_BEFORE", key},
-        {"IDC_NAMEKEY_DIAL_AT_ONCE", key}, {"IDC_NAMEKEY_DIRECT_CALL", key}, {"IDC_LINEKEY_COUNT", key}, {"IDC_LINEKEY_NUMBER_EDIT", key},
-        {"IDC_LINEKEY_FILTER", key}, {"IDC_LINEKEY_TITLE", key}, {"IDC_LINEKEY_OPTION1", key}, {"IDC_LINEKEY_TIMEOUT_ON", key},
-        {"IDC_LINEKEY_EXCLUSIVE", key}, {"IDC_URLKEY_COUNT", key}, {"IDC_URLKEY_COMMAND", key}, {"IDC_URLKEY_FOLDER", key},
-        {"IDC_URLKEY_TITLE", key},
-        {"IDC_CALLER_LIST_MODE_FIRST", "a choice of two buttons and a number: the log reads the client's item"},
-        {"IDC_RECORD_ALLOWED", "a right the client's item names as the rights list does"},
-        {"IDC_SKIN_ALLOW_CHOICE", "a right the client's item names as the rights list does"},
-        {"IDC_SKIN_ALLOW_OWN", "a right the client's item names as the rights list does"},
-        {"IDC_RECORD_FOLDER_DEFAULT", "the folder's switch stands for the folder"},
-        {"IDC_RINGING_ITEM81", "a choice of the client's item, kept as its index"},
-        {"IDC_LOGIN_USE_SERVER", "the server's setting is one kind of the log-on devices' line"},
+        {"routing record/DaysCheck", slices},
+        {"routing record/RouteFilter", "typed after a filter of another program's form, which the page shows quoted, the filter is stored "
+                                       "in the page's own form: the log reads it as the page shows it when opened again, the open page as typed"},
+        {"IDC_LINEKEY_NUMBER_EDIT", "the page shows a number with its owner's name and public number (a key without one the user's "
+                                    "first), the entry the number the key holds"},
     };
     return fields;
 }
@@ -640,8 +619,48 @@ std::optional<QString> ShownValue(QWidget* w)
     return std::nullopt;
 }
 
+// The grid and row a widget stands in; null: none.
+QGridLayout* GridOf(QWidget* w, int* row)
+{
+    if (QWidget* parent = w->parentWidget())
+        for (QGridLayout* grid : parent->findChildren<QGridLayout*>())
+            if (const int at = grid->indexOf(w); at >= 0) {
+                int column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(at, row, &column, &rowSpan, &columnSpan);
+                return grid;
+            }
+    return nullptr;
+}
+
+// The heading a control named by a plain label on its row stands under, as the page shows it: a
+// bold label alone on a row above (the margins' "Margins (cm)" over "Left"); empty: none.
+QString HeadingAbove(QWidget* w)
+{
+    int row = 0;
+    QGridLayout* grid = GridOf(w, &row);
+    if (!grid) return QString();
+    bool named = false;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (QLayoutItem* cell = grid->itemAtPosition(row, c); cell && qobject_cast<QLabel*>(cell->widget()) && cell->widget() != w)
+            named = named || !qobject_cast<QLabel*>(cell->widget())->text().isEmpty();
+    if (!named) return QString();
+    for (int r = row - 1; r >= 0; --r) {
+        QLabel* alone = nullptr;
+        int cells = 0;
+        for (int at = 0; at < grid->count(); ++at) {
+            int itemRow = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(at, &itemRow, &column, &rowSpan, &columnSpan);
+            if (itemRow != r) continue;
+            ++cells;
+            alone = qobject_cast<QLabel*>(grid->itemAt(at)->widget());
+        }
+        if (cells == 1 && alone && alone->font().bold()) return ShownText(alone->text()).remove(QRegularExpression(QStringLiteral(":$")));
+    }
+    return QString();
+}
+
 // The label the page gives the control, read from its form: a group of radio buttons by what
-// names the group.
+// names the group, a control under a heading with the heading.
 QString ShownLabel(UINT form, QWidget* w)
 {
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
@@ -650,7 +669,9 @@ QString ShownLabel(UINT form, QWidget* w)
             if (const int id = qmfc::ControlId(r); id > 0 && id < first) first = id;
         return CPageFields::FormGroupLabel(form, first);
     }
-    return CPageFields::FormLabel(form, qmfc::ControlId(w));
+    const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+    const QString heading = label.isEmpty() ? QString() : HeadingAbove(w);
+    return heading.isEmpty() ? label : heading + QStringLiteral(", ") + label;
 }
 
 // A change-log entry written by one row.
@@ -814,7 +835,11 @@ protected:
             if (l.item.startsWith(QLatin1String("Setting: ")) && ours(l.item)) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
-                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(name);
+                // A key's field ("Name key 2, Title") names the key.
+                ClientConfigItemKey key;
+                QString field;
+                const QString item = CClientConfigItems::ItemOfLabel(name, &key, &field) && !field.isEmpty() ? CClientConfigItems::Label(key).q() : name;
+                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(item);
                 if (!fine && wholeRow)
                     for (const QString& t : tablesWritten)
                         if (ours(t) && shape.tables.at(t).columns.contains(name, Qt::CaseInsensitive)) fine = true;
@@ -1027,6 +1052,75 @@ protected:
         if (what == "SIP provider trunk group" && (member.rfind("SIP", 0) == 0 || member == "DTMFMode"))
             columns << QStringLiteral("port_bundles.ProviderSettingsName") << QStringLiteral("port_bundles.CustomProviderSettingsEnabled");
         return columns;
+    }
+
+    // What a field shows as its value in the log's words: a box that names the value beside it,
+    // kept with that value in one column ("[x] Only for the user: Anna Berger"), shows the value
+    // while ticked, and no while unticked.
+    static std::optional<QString> ShownValueOf(CBasePropertyPage* page, QWidget* w, const std::string& what, const std::string& member)
+    {
+        auto* box = qobject_cast<QCheckBox*>(w);
+        if (!box || !box->isChecked() || !page->Bindings()) return ShownValue(w);
+        const UINT form = page->GetTemplateId();
+        const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+        const QStringList own = ColumnsOf(what, member);
+        for (const CBindingTable::Row& r : page->Bindings()->Rows()) {
+            QWidget* beside = r.controlId ? page->GetDlgItemWidget(r.controlId) : nullptr;
+            if (!beside || beside == w || CPageFields::FormLabel(form, r.controlId) != label) continue;
+            const QStringList columns = ColumnsOf(what, r.member);
+            if (std::any_of(columns.begin(), columns.end(), [&](const QString& c) { return c != QString::fromStdString(r.member) && own.contains(c); }))
+                return ShownValue(beside);
+        }
+        return ShownValue(w);
+    }
+
+    // Controls kept in one column that stand on one line of the page ("Search for phones every
+    // [1] hour [30] minutes") are one field: named by the label before the first of them, its
+    // value the line's texts from that control on, units and all. Null for a control not so.
+    static std::optional<std::pair<QString, QString>> LineField(CBasePropertyPage* page, QWidget* w, const std::string& what, const std::string& member)
+    {
+        if (!page->Bindings() || !w->parentWidget() || !w->parentWidget()->layout()) return std::nullopt;
+        const std::function<QBoxLayout*(QLayout*)> holding = [&](QLayout* layout) -> QBoxLayout* {
+            for (int i = 0; i < layout->count(); ++i) {
+                if (layout->itemAt(i)->widget() == w) return qobject_cast<QBoxLayout*>(layout);
+                if (QLayout* inner = layout->itemAt(i)->layout())
+                    if (QBoxLayout* found = holding(inner)) return found;
+            }
+            return nullptr;
+        };
+        QBoxLayout* line = holding(w->parentWidget()->layout());
+        if (!line || (line->direction() != QBoxLayout::LeftToRight && line->direction() != QBoxLayout::RightToLeft)) return std::nullopt;
+        const QStringList own = ColumnsOf(what, member);
+        const auto shares = [&](QWidget* other) {
+            for (const CBindingTable::Row& r : page->Bindings()->Rows()) {
+                if (!r.controlId || page->GetDlgItemWidget(r.controlId) != other || r.member == member) continue;
+                for (const QString& c : ColumnsOf(what, r.member))
+                    if (c != QString::fromStdString(r.member) && own.contains(c)) return true;
+            }
+            return false;
+        };
+        int first = -1, last = -1, count = 0;
+        for (int i = 0; i < line->count(); ++i)
+            if (QWidget* other = line->itemAt(i)->widget(); other && (other == w || shares(other))) {
+                if (first < 0) first = i;
+                last = i;
+                ++count;
+            }
+        if (count < 2 || first == 0) return std::nullopt;
+        auto* label = qobject_cast<QLabel*>(line->itemAt(first - 1)->widget());
+        if (!label || ShownText(label->text()).isEmpty()) return std::nullopt;
+        QStringList texts;
+        for (int i = first; i < line->count(); ++i) {
+            QWidget* part = line->itemAt(i)->widget();
+            if (!part) break;
+            if (auto* unit = qobject_cast<QLabel*>(part); unit && i > last) {
+                texts << unit->text();
+                break;
+            }
+            if (auto* text = qobject_cast<QLabel*>(part)) texts << text->text();
+            else if (const std::optional<QString> value = ShownValue(part)) texts << *value;
+        }
+        return std::pair{ShownText(label->text()).remove(QRegularExpression(QStringLiteral(":$"))), texts.join(u' ').simplified()};
     }
 
     // The page as its tab names it.
@@ -1250,14 +1344,21 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // The field as the page shows it, before and after the edit: the change log must read so.
             ShownEdit shown;
             const bool words = page && w && f.row == 0 && !qobject_cast<QListWidget*>(w) && !qobject_cast<QAbstractItemView*>(w);
+            const bool line = words && LineField(page, w, kind.what, f.member);
             if (words) {
                 shown.label = ShownLabel(page->GetTemplateId(), w);
                 shown.title = CPageFields::FormTitle(page->GetTemplateId());
-                shown.before = ShownValue(w);
+                shown.before = ShownValueOf(page, w, kind.what, f.member);
             }
+            if (line) std::tie(shown.label, shown.before) = *LineField(page, w, kind.what, f.member);
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
-                shown.after = ShownValue(w);
+                shown.after = line ? LineField(page, w, kind.what, f.member)->second : ShownValueOf(page, w, kind.what, f.member);
+                // A field of the key the page's list of keys shows (not the count of keys).
+                if (static const QRegularExpression keyField(QStringLiteral("^(IDC_[A-Z]+KEY_)(?!COUNT$)")); f.unbound)
+                    if (const auto m = keyField.match(w->objectName()); m.hasMatch())
+                        if (auto* keys = w->window()->findChild<QComboBox*>(m.captured(1) + QStringLiteral("KEYS")); keys && keys->isVisible())
+                            shown.key = shown.title + QStringLiteral(", ") + keys->currentText();
                 shown.row = row;
                 shown.kind = kind.what;
                 shown.member = f.member;
@@ -1270,7 +1371,11 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // record meanwhile, and the Apply keeps it.
             if (std::any_of(columns.begin(), columns.end(), [](const QString& c) { return c.startsWith(QLatin1String(kClientConfigData)); }))
                 if (ChangeAnotherItem(columns)) baseline = &concurrent;
+            QPointer<QWidget> control(w);
             saved = Save(page);
+            // What the page shows once applied (an address it wrote out whole) is what the log reads.
+            if (saved && shownEdit && control) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
+            if (saved && shownEdit && control && line) shownEdit->after = LineField(page, control, kind.what, f.member)->second;
             // Applied again without another edit, the sheet writes nothing more.
             if (saved) {
                 firstApply = Take();
@@ -3062,6 +3167,9 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
                 labels << label;
                 if (!ours(label)) continue;
                 found = true;
+                // A key's field in an entry titled by the key, as its page names it.
+                if (!edit.key.isEmpty() && !e.item.endsWith(QStringLiteral(", ") + edit.key))
+                    wrong << QStringLiteral("the entry \"%1\" is not titled by the key \"%2\"").arg(e.item, edit.key);
                 if (edit.after && value != *edit.after)
                     wrong << QStringLiteral("\"%1\" reads \"%2\" after, the page showed \"%3\"").arg(line, value, *edit.after);
                 if (e.before.isEmpty()) continue;
