@@ -34,6 +34,17 @@ PhonebookRecord Filled(const wchar_t* name, const wchar_t* number, const wchar_t
     return r;
 }
 
+// An import that updates every entry read: "9" before the number, "imported" as description.
+PhonebookImportChanges UpdatingEvery(const std::vector<PhonebookImportRow>& read)
+{
+    PhonebookImportChanges changes;
+    for (const PhonebookImportRow& r : read) {
+        changes.Updates.push_back({r.EntryID, r.Name, CString(L"9") + r.Number, CString(L"imported"), FALSE});
+        changes.UpdatesRead.push_back(r.AsRead);
+    }
+    return changes;
+}
+
 class AccessPhonebookTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
@@ -160,11 +171,7 @@ TEST_P(AccessPhonebookTest, ImportLeavesAloneTheEntriesChangedSinceItsRead)
     ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirB, &theirRead), 0) << other.LastErrorText.q().toStdString();
     ASSERT_EQ(other.DeletePhonebookEntry(c.EntryID, RecordReads::PhonebookEntry(other, c.EntryID).get()), 0);
 
-    PhonebookImportChanges changes;
-    for (const PhonebookImportRow& r : read) {
-        changes.Updates.push_back({r.EntryID, r.Name, CString(L"9") + r.Number, CString(L"imported"), FALSE});
-        changes.UpdatesRead.push_back(r.AsRead);
-    }
+    const PhonebookImportChanges changes = UpdatingEvery(read);
     std::vector<int> ids, leftAlone;
     ASSERT_TRUE(access.ImportPhonebookEntries(changes, &ids, &leftAlone)) << access.LastErrorText.q().toStdString();
     EXPECT_EQ(leftAlone, (std::vector<int>{b.EntryID, c.EntryID}));
@@ -201,11 +208,7 @@ TEST_P(AccessPhonebookTest, ImportComparesEveryFieldWithItsRead)
         ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirs, &theirRead), 0) << other.LastErrorText.q().toStdString();
         const QStringList theirList = Listed();
 
-        PhonebookImportChanges changes;
-        for (const PhonebookImportRow& r : read) {
-            changes.Updates.push_back({r.EntryID, r.Name, CString(L"9") + r.Number, CString(L"imported"), FALSE});
-            changes.UpdatesRead.push_back(r.AsRead);
-        }
+        const PhonebookImportChanges changes = UpdatingEvery(read);
         std::vector<int> ids, leftAlone;
         ASSERT_TRUE(access.ImportPhonebookEntries(changes, &ids, &leftAlone)) << access.LastErrorText.q().toStdString();
         EXPECT_EQ(leftAlone, std::vector<int>{b.EntryID});
