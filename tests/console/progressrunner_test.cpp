@@ -48,6 +48,7 @@ struct Probe {
     QSemaphore go; // one permit per step the test lets run
     std::atomic<int> started{0};
     int refuseStep = -1; // refused after its first write
+    bool interruptLetsGo = false; // an interrupt lets the waiting step go, as a peer's wait breaks off
     std::atomic<Qt::HANDLE> openedOn{nullptr}, stepsOn{nullptr};
 };
 
@@ -73,6 +74,10 @@ public:
         if (db.open()) return true;
         *error = db.lastError().text();
         return false;
+    }
+    void Interrupt() override
+    {
+        if (m_probe.interruptLetsGo) m_probe.go.release();
     }
     void Close() override
     {
@@ -204,11 +209,12 @@ TEST_F(ProgressRunnerTest, AWindowThatClosesUnderARunEndsItAfterTheCurrentStep)
 {
     auto window = std::make_unique<QWidget>();
     Probe* raw = &m_probe;
+    raw->interruptLetsGo = true;
     Start(10, CLongOperation::Commit::PerStep, window.get());
     raw->go.release(2);
     ASSERT_TRUE(WaitFor([&] { return raw->started.load() == 3; }));
-    // Step 2 may finish; the window goes meanwhile and takes the runner with it.
-    raw->go.release(1);
+    // Step 2 is waiting: the window goes and takes the runner with it, whose interrupt lets the
+    // step end whole. Releasing it before the close would let the worker start step 3 first.
     window.reset();
     EXPECT_FALSE(m_report.has_value());
     EXPECT_EQ(raw->started.load(), 3);

@@ -11,6 +11,7 @@
 #include "server/pbxserverphone.h"
 #include "server/serverids.h"
 
+#include <QDeadlineTimer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -94,7 +95,8 @@ protected:
                               QStringLiteral("-u"), kFtpUser, QStringLiteral("-P"), kFtpPassword});
         ASSERT_TRUE(server.waitForStarted());
         bool up = false;
-        for (int i = 0; i < 100 && !up; ++i) {
+        // However long a busy machine takes to start the server.
+        for (QDeadlineTimer deadline(60000); !up && !deadline.hasExpired();) {
             QTcpSocket s;
             s.connectToHost(QHostAddress::LocalHost, port);
             up = s.waitForConnected(100);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -1344,8 +1345,14 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnce)
                 theirError = q.lastError().text();
             q.finish();
             holds = true;
-            // Long enough for this console's check to come to the lock.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // Commit once this console's check waits for the lock, however slow the machine.
+            for (QDeadlineTimer deadline(30000); theirError.isEmpty() && !deadline.hasExpired();
+                 std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pg_backend_pid() = ANY (pg_blocking_pids(pid))")) && q.next() &&
+                    q.value(0).toInt() > 0)
+                    break;
+            }
+            q.finish();
             if (theirError.isEmpty() && !db.commit())
                 theirError = db.lastError().text();
             db.close();

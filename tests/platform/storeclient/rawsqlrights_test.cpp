@@ -956,8 +956,10 @@ TEST_P(ThirdPartyLocksTest, ARaceOfThreeTransactionsLeavesAHolder)
             };
             std::thread a(run, 0), b(run, 1), c(run, 2);
             int rounds = 0, lost = 0;
-            // Bounded in time as in rounds, so that the run stays short.
-            for (const auto end = Clock::now() + std::chrono::milliseconds(400); rounds < 200 && Clock::now() < end; ++rounds) {
+            // Bounded in time as in rounds, so that the run stays short; on a machine too busy for a
+            // round to go through in that time, on until one has (or a minute has passed).
+            const auto end = Clock::now() + std::chrono::milliseconds(400), last = Clock::now() + std::chrono::seconds(60);
+            for (; rounds < 200 && (Clock::now() < end || through.load() == 0) && Clock::now() < last; ++rounds) {
                 Prepare(g, profile);
                 step.arrive_and_wait();
                 step.arrive_and_wait();

@@ -1,5 +1,6 @@
 // Schema versions, upgrades and refusal of a newer store; secrets at rest and out of every trace.
 #include "storefixture.h"
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -630,7 +631,8 @@ TEST_P(SchemaTest, ASecondUpgradeWaitsForTheFirstBeforeItReadsTheStore)
     // Until the second waits for a lock of the first.
     auto watcher = RawSession();
     bool waits = false;
-    for (int i = 0; i < 200 && !waits; ++i) {
+    // However long a busy machine takes the second to come to the lock.
+    for (QDeadlineTimer deadline(60000); !waits && !deadline.hasExpired();) {
         QSqlQuery q = watcher->Exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                                                    "WHERE NOT l.granted AND a.datname = current_database()"));
         waits = q.next() && q.value(0).toInt() > 0;

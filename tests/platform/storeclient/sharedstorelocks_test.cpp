@@ -5,6 +5,7 @@
 #include "../../fixtures/pgtestdatabase.h"
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <chrono>
 #include <future>
@@ -407,9 +408,18 @@ TEST_P(SharedStoreLocksTest, AChangeCommittedBetweenARemovalsCompareAndItsDelete
                                 change.exec(QStringLiteral("UPDATE \"users\" SET \"Comment\" = 'theirs' WHERE \"UserID\" = %1").arg(id)) &&
                                 change.numRowsAffected() == 1;
                 held.set_value(ok);
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                if (ok)
+                // Commit once the removal waits for this row (however slow the machine), not after
+                // a guessed while: committed earlier, the removal would compare with it instead.
+                if (ok) {
+                    QSqlQuery waiting(db);
+                    for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+                        if (waiting.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pg_backend_pid() = ANY (pg_blocking_pids(pid))")) &&
+                            waiting.next() && waiting.value(0).toInt() > 0)
+                            break;
+                    }
+                    waiting.finish();
                     db.commit();
+                }
                 change.finish();
                 db.close();
             }
