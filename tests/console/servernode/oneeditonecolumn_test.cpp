@@ -568,7 +568,23 @@ struct ShownEdit {
     QString key;    // of a field of one key of a key page: the key as the page names it ("Name Keys, Key 1")
     std::optional<QString> before, after;
     qint64 from = 0, to = 0;
+    // Every text the sheet (and the modal sheet or dialog of the field) showed: each line of the
+    // edit's entries is labelled by one of them, or by a heading and one, or one and its unit.
+    QSet<QString> pageTexts;
 };
+
+// Whether a change-log line's label is one the pages showed: a text of theirs, a heading and a
+// text ("Margins (cm), Left"), a text with its unit or its page's title ("Password (SIP)").
+bool OnPage(const QString& label, const QSet<QString>& texts)
+{
+    if (texts.contains(label.toLower().simplified())) return true;
+    if (label.endsWith(u')'))
+        if (const qsizetype open = label.lastIndexOf(QLatin1String(" (")); open > 0)
+            if (OnPage(label.left(open), texts) && OnPage(label.mid(open + 2).chopped(1), texts)) return true;
+    for (qsizetype comma = label.indexOf(QLatin1String(", ")); comma > 0; comma = label.indexOf(QLatin1String(", "), comma + 2))
+        if (OnPage(label.left(comma), texts) && OnPage(label.mid(comma + 2), texts)) return true;
+    return false;
+}
 
 // Fields whose change-log line does not yet read as the page shows the field, by "kind/member" or
 // by member on every sheet, and why. A field listed here that reads as its page is noted, so that
@@ -659,17 +675,13 @@ QString HeadingAbove(QWidget* w)
     return QString();
 }
 
-// The label the page gives the control, read from its form: a group of radio buttons by what
+// The label the page shows for the control, read from its widgets (not from the forms the change
+// log reads, which would agree with a wrong reading of its own): a group of radio buttons by what
 // names the group, a control under a heading with the heading.
 QString ShownLabel(UINT form, QWidget* w)
 {
-    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-        int first = qmfc::ControlId(radio);
-        for (QRadioButton* r : RadioGroup(radio))
-            if (const int id = qmfc::ControlId(r); id > 0 && id < first) first = id;
-        return CPageFields::FormGroupLabel(form, first);
-    }
-    const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) return PageGroupLabelOf(radio, CPageFields::FormTitle(form));
+    const QString label = PageLabelOf(w);
     const QString heading = label.isEmpty() ? QString() : HeadingAbove(w);
     return heading.isEmpty() ? label : heading + QStringLiteral(", ") + label;
 }
@@ -1362,6 +1374,9 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                 shown.row = row;
                 shown.kind = kind.what;
                 shown.member = f.member;
+                shown.pageTexts = PageTexts(c.Window());
+                if (QWidget* modal = page->GetSheet() ? static_cast<QWidget*>(page->GetSheet()->GetSafeHwnd()) : nullptr)
+                    shown.pageTexts += PageTexts(modal);
                 shownEdit = shown;
             }
             boxes.clear();
@@ -3055,66 +3070,6 @@ const QSet<QString>& WordedLabels()
     return labels;
 }
 
-// An entry as the change-log node lists it, with its id in the store.
-struct NodeEntry {
-    qint64 id = 0;
-    QString item, before, after;
-};
-
-// The open period's entries as its change-log node lists them (its item column, and each value
-// whole as the entry's window shows it), in the node's order, each with its id.
-std::vector<NodeEntry> NodeEntries(CPBXServer* server, ZConfigStore::CMSession& session)
-{
-    std::vector<NodeEntry> out;
-    auto* log = ChildOf<CScopePaneChangeLog>(server);
-    if (!log) return out;
-    log->CreateChildren();
-    CScopePaneChangeLogPeriod* open = nullptr;
-    const CFolderChildList periods = log->GetChildList();
-    for (int i = 0; i < periods.GetCount(); ++i)
-        if (auto* p = dynamic_cast<CScopePaneChangeLogPeriod*>(periods.GetAt(i)); p && p->IsOpenPeriod()) open = p;
-    if (!open) return out;
-    const QString original = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_ORIGINAL).q() + QStringLiteral(":\n");
-    const QString modified = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_MODIFIED).q() + QStringLiteral(":\n");
-    UINT_PTR cursor = 0;
-    FolderResultRecord* record = nullptr;
-    int image = 0;
-    while (open->GetNextResultItem(&cursor, &record, &image)) {
-        NodeEntry e;
-        LPCWSTR item = nullptr;
-        open->GetResultText(2, record->value, &item);
-        e.item = QString::fromWCharArray(item);
-        const QString text = open->EntryText(record->value).q();
-        const qsizetype at = text.indexOf(original), mat = text.indexOf(modified);
-        if (at >= 0) e.before = text.mid(at + original.size(), (mat > at ? mat : text.size()) - at - original.size());
-        if (mat >= 0) e.after = text.mid(mat + modified.size());
-        out.push_back(std::move(e));
-    }
-    // The node lists the period's entries by time, as the store orders them: the last ones.
-    QSqlQuery q = session.Exec(QStringLiteral("SELECT \"ID\" FROM \"change_log\" ORDER BY \"ChangedAt\", \"ID\""));
-    std::vector<qint64> ids;
-    while (q.next()) ids.push_back(q.value(0).toLongLong());
-    for (size_t i = 0; i < out.size() && i < ids.size(); ++i) out[out.size() - 1 - i].id = ids[ids.size() - 1 - i];
-    return out;
-}
-
-// A line's label and value ("Label: value", "Label:" for a blank field); false for no field's line.
-bool SplitLine(const QString& line, QString* label, QString* value)
-{
-    const qsizetype colon = line.indexOf(QLatin1String(": "));
-    if (colon > 0) {
-        *label = line.left(colon);
-        *value = line.mid(colon + 2).simplified();
-        return true;
-    }
-    if (line.endsWith(u':') && line.size() > 1) {
-        *label = line.chopped(1);
-        value->clear();
-        return true;
-    }
-    return false;
-}
-
 // Every entry the walk's writes left, as the change log node lists them: each kind in the
 // console's words, with no store name, code or row's own key; and each field's edit through its
 // page under the page's label, its values as the control showed them before and after.
@@ -3162,6 +3117,12 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
             QString label, value;
             for (const QString& line : e.before.split(u'\n'))
                 if (SplitLine(line, &label, &value)) was.insert(label, value);
+            // No label that is on no page: every line of the entry, on either side.
+            if (!edit.pageTexts.isEmpty())
+                for (const QString& side : {e.before, e.after})
+                    for (const QString& line : side.split(u'\n'))
+                        if (SplitLine(line, &label, &value) && !OnPage(label, edit.pageTexts))
+                            wrong << QStringLiteral("\"%1\" is labelled by a text no page of the sheet shows").arg(line);
             for (const QString& line : e.after.split(u'\n')) {
                 if (!SplitLine(line, &label, &value)) continue;
                 labels << label;
@@ -3179,6 +3140,7 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
                     wrong << QStringLiteral("\"%1\" reads \"%2\" before, the page showed \"%3\"").arg(label, was.value(label), *edit.before);
             }
         }
+        wrong.removeDuplicates();
         if (!found)
             wrong << QStringLiteral("no line under the page's label \"%1\" (lines: %2)").arg(edit.label, labels.join(QStringLiteral(", ")));
         auto known = ReadsUnlikeItsPage().find(edit.kind + "/" + edit.member);

@@ -80,6 +80,7 @@ namespace serverids {
 #include <QSlider>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,6 +289,30 @@ void Type(QWidget* w, const QString& text);
 void Change(QWidget* w, int step, int row = 0);
 // Changes the control and fills in what the change makes required (see its definition).
 void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int row, bool secrets = false);
+
+// The label a page shows for a control, read from its widgets as the administrator reads them
+// (never from the forms the change log reads): a box's or button's own text, else the label that
+// names it (its buddy, else the label or choice before it on its line, else its group's title),
+// with a unit shown after it on its line ("Limit the file size to (KB)"); without "&" and ":".
+QString PageLabelOf(QWidget* w);
+// What names a group of radio buttons on its page, read from its widgets: its group box's title,
+// a label before its first button on that button's line, a label alone on the line above it;
+// else `title`, the page's.
+QString PageGroupLabelOf(QRadioButton* radio, const QString& title);
+// Every text a window shows that names something (labels, buttons' and boxes' texts, group
+// titles, tabs, the window's title), as labels read: without "&" and a closing ":".
+QSet<QString> PageTexts(QWidget* window);
+
+// An entry as the change-log node lists it, with its id in the store.
+struct NodeEntry {
+    qint64 id = 0;
+    QString item, before, after;
+};
+// The open period's entries as its change-log node lists them (its item column, and each value
+// whole as the entry's window shows it), in the node's order, each with its id.
+std::vector<NodeEntry> NodeEntries(CPBXServer* server, ZConfigStore::CMSession& session);
+// A line's label and value ("Label: value", "Label:" for a blank field); false for no field's line.
+bool SplitLine(const QString& line, QString* label, QString* value);
 
 // A control of a page without a binding table, named by its form name (a check list's rows each
 // by the list's name and the row's place).
