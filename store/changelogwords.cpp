@@ -670,6 +670,32 @@ QString RecordingShown(const QString& lines)
     });
 }
 
+// The phone controller as its page shows it: the search started or stopped by the button the
+// administrator pressed, named by the page; the rescan interval and the state are the server's,
+// which no field of the page shows. A start kept before the first days of 1970 is the stop's.
+QString PhoneControllerShown(const QString& lines)
+{
+    static constexpr char kTable[] = "phone_controllers";
+    constexpr qint64 kStoppedBefore = 31 * 24 * 3600;
+    return MapLines(lines, [](QStringView name, QStringView value) -> std::optional<QString> {
+        if (name == u"RescanInterval" || name == u"State")
+            return QString();
+        if (name != u"StartTime")
+            return std::nullopt;
+        if (value.trimmed().isEmpty())
+            return QString();
+        const CPageFields::Field start = CPageFields::OfRole(kTable, "StartTime", u"start");
+        const QString stop = CPageFields::RoleLabel(kTable, "StartTime", u"stop");
+        if (start.form == 0 || stop.isEmpty())
+            return std::nullopt;
+        bool number = false;
+        const qint64 at = value.trimmed().toLongLong(&number);
+        const QDateTime time = number ? QDateTime() : QDateTime::fromString(value.trimmed().toString(), Qt::ISODate);
+        const bool stopped = number ? at < kStoppedBefore : time.isValid() && time.toSecsSinceEpoch() < kStoppedBefore;
+        return CPageFields::FormTitle(start.form) + QStringLiteral(": ") + (stopped ? stop : start.label);
+    });
+}
+
 // A rights rule as the Add Rule dialog shows it: the number after the button that allows or
 // denies calls to it ("Deny calls to: 0137*"), the filter as typed; a side that holds the filter
 // without the button keeps the filter's own label.
@@ -835,8 +861,9 @@ QString ClientConfigLines(const QString& lines, bool titledByKey)
         if (key.tag == kRecordingFolder && !page.label.isEmpty()) {
             // The folder's switch, and the folder where it is one of the user's own.
             out << page.label + QStringLiteral(": ") + page.choices.value(value.isEmpty() ? 0 : 1);
+            // The folder under the button that names it ("Keep recordings in this folder …").
             if (!value.isEmpty())
-                out << line;
+                out << (page.choices.size() > 1 ? page.choices[1] + QStringLiteral(": ") + value : line);
             continue;
         }
         QString label = !page.label.isEmpty() ? page.label : field.isEmpty() ? line.left(colon) : CChangeLogWords::SplitName(field);
@@ -853,11 +880,14 @@ QString ClientConfigLines(const QString& lines, bool titledByKey)
 // Fields no page shows by themselves, written beside a field a page shows, by the fields whose
 // line says them: G.729 beside "Use G.729 only" (G.711 off) or the fax type, T.38 beside the fax
 // type, the call list's switch beside its length, a trunk group's own settings beside the
-// provider's name the page shows them by ("Telco (own settings)").
+// provider's name the page shows them by ("Telco (own settings)"), and the few below.
 constexpr const char* kCodecSayers[] = {"CodecG711", "FaxType", nullptr};
 constexpr const char* kFaxTypeSayer[] = {"FaxType", nullptr};
 constexpr const char* kCallListSayer[] = {"MaxPhoneCallListLen", nullptr};
 constexpr const char* kProviderSayer[] = {"ProviderSettingsName", nullptr};
+constexpr const char* kEveryoneSayer[] = {"IsEveryoneGroup", nullptr};
+constexpr const char* kFirmwareSayers[] = {"FTPServerName", "FTPUserName", "FTPFirmwarePath", "FTPPassword", nullptr};
+constexpr const char* kRoutingTypeSayer[] = {"GrantAccess", nullptr};
 struct SaidBy {
     const char* table;
     const char* column;
@@ -869,12 +899,18 @@ constexpr std::pair<const char*, const char*> kOwnerInTitle[] = {
     {"access_profile_items", "ProfileID"},
     {"user_intrusion_numbers", "UserID"},
     {"user_client_config", "UserID"},
+    {"time_slices", "RoutedNumbersEntryID"},
 };
 constexpr SaidBy kSaidBy[] = {
     {"users", "CodecG729", kCodecSayers},
     {"users", "CodecT38", kFaxTypeSayer},
     {"users", "EnablePhoneCallList", kCallListSayer},
     {"port_bundles", "CustomProviderSettingsEnabled", kProviderSayer},
+    // The group's internal name beside the "Everyone" box, firmware updates switched on by an edit
+    // of their server's settings, a routing record's retries beside its type.
+    {"groups", "InternalName", kEveryoneSayer},
+    {"global_config", "FirmwareUpdateEnabled", kFirmwareSayers},
+    {"routed_numbers", "NoFurtherRetries", kRoutingTypeSayer},
 };
 
 // The label the console gives a field wherever it stands; empty: none of its own.
@@ -1289,10 +1325,13 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
         const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(name));
         return def ? CMZChangeLog::AreaName(*def) + QStringLiteral(": ") : QString();
     };
-    static const QString serverArea = areaOf("global_config"), ruleArea = areaOf("access_profile_items");
+    static const QString serverArea = areaOf("global_config"), ruleArea = areaOf("access_profile_items"),
+                         controllerArea = areaOf("phone_controllers");
     const bool server = !serverArea.isEmpty() && (item.startsWith(serverArea) || item == QStringView(serverArea).chopped(2));
     const QString& shown = server ? RecordingShown(CdrShown(lines))
                            : !ruleArea.isEmpty() && item.startsWith(ruleArea) ? RuleShown(lines)
+                           : !controllerArea.isEmpty() && (item.startsWith(controllerArea) || item == QStringView(controllerArea).chopped(2))
+                               ? PhoneControllerShown(lines)
                                                                                : lines;
     const QString relabelled = Relabel(shown, table != m_tables.end() ? &table->second : nullptr, rowName);
     return IsClientConfigItem(item) ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;

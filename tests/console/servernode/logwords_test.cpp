@@ -241,6 +241,27 @@ TEST_P(LogWordsTest, AutomaticRecordingSwitchedOffNamesItsBox)
     ExpectRead(from, {seen});
 }
 
+// The phone controller's Start Now and Stop read as the buttons the administrator pressed, under
+// the page's name: no start time of 1970, nor the server's own state and interval.
+TEST_P(LogWordsTest, ThePhoneControllersButtonsReadAsPressed)
+{
+    const SheetKind* kind = Prepare("server with its firmware, rates and phone controller");
+    ASSERT_TRUE(kind && OpenSheet(*kind));
+    CBasePropertyPage* page = nullptr;
+    QWidget* start = OnPage(*consoles[0].sheet, "IDC_PHONECTRL_START", &page);
+    ASSERT_TRUE(start && start->isEnabled());
+    const QString title = CPageFields::FormTitle(page->GetTemplateId());
+    for (const char* name : {"IDC_PHONECTRL_START", "IDC_PHONECTRL_STOP"}) {
+        SCOPED_TRACE(name);
+        auto* button = qobject_cast<QAbstractButton*>(OnPage(*consoles[0].sheet, name));
+        ASSERT_TRUE(button && button->isEnabled());
+        const qint64 from = LastLogged();
+        button->click();
+        QApplication::processEvents();
+        ExpectRead(from, {{title, QString(), Plain(button->text())}});
+    }
+}
+
 // The caller list's buttons are named by what names them on their page, not by the label of the
 // number on the line above.
 TEST_P(LogWordsTest, TheCallerListsButtonsReadUnderTheirPagesName)
@@ -408,6 +429,28 @@ TEST_P(LogWordsTest, ASettingNoPageShowsKeepsItsSection)
     for (const NodeEntry& e : Since(0)) items << e.item;
     EXPECT_TRUE(items.contains(QStringLiteral("Server setting: Reporting / Reseller / Contact name"))) << items.join(u'\n').toStdString();
     EXPECT_TRUE(items.contains(QStringLiteral("Server setting: Standby / Reseller / Contact name"))) << items.join(u'\n').toStdString();
+}
+
+// A routing record moved to another trunk group after another writer changed its time slices:
+// the refusal names the days as its time page does, never the store's name of the list.
+TEST_P(LogWordsTest, AMovedRoutingRecordsRefusalNamesItsDaysInTheConsolesWords)
+{
+    const SheetKind* kind = Prepare("routing record");
+    ASSERT_TRUE(kind && OpenSheet(*kind));
+    auto* groups = qobject_cast<QComboBox*>(OnPage(*consoles[0].sheet, "IDC_ROUTING_TRUNK_GROUP"));
+    ASSERT_TRUE(groups && groups->count() > 1);
+    // Another writer gives the record a day of its own meanwhile.
+    fixture->Scalar(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
+                                   "SELECT MAX(\"RoutedNumbersEntryID\"), 3, 0, 1440 FROM \"routed_numbers\""));
+    groups->setCurrentIndex(groups->currentIndex() == 0 ? 1 : 0);
+    emit groups->activated(groups->currentIndex());
+    QApplication::processEvents();
+    boxes.clear();
+    EXPECT_FALSE(consoles[0].Apply());
+    const QString said = Boxes();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_FALSE(said.contains(QLatin1String("TimeSlices"))) << said.toStdString();
+    ExpectConsoleWords(said);
 }
 
 // An administrator another console removed is named by the account the list showed, never by
