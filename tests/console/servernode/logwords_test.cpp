@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <iostream>
 
 namespace {
 
@@ -439,16 +440,32 @@ TEST_P(LogWordsTest, AMovedRoutingRecordsRefusalNamesItsDaysInTheConsolesWords)
     ASSERT_TRUE(kind && OpenSheet(*kind));
     auto* groups = qobject_cast<QComboBox*>(OnPage(*consoles[0].sheet, "IDC_ROUTING_TRUNK_GROUP"));
     ASSERT_TRUE(groups && groups->count() > 1);
-    // Another writer gives the record a day of its own meanwhile.
-    fixture->Scalar(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
-                                   "SELECT MAX(\"RoutedNumbersEntryID\"), 3, 0, 1440 FROM \"routed_numbers\""));
+    // The other console changes the record's days meanwhile, through its time page.
+    {
+        Console& other = consoles[1];
+        CFolder* otherNode = kind->node(*other.node);
+        ASSERT_TRUE(otherNode && other.Open(otherNode, kind->resultItem(otherNode, *fixture)));
+        auto* days = qobject_cast<QAbstractButton*>(OnPage(*other.sheet, "IDC_ROUTING_DAYS_CHECK"));
+        ASSERT_TRUE(days);
+        if (!days->isChecked()) days->click();
+        auto* monday = qobject_cast<QAbstractButton*>(OnPage(*other.sheet, "IDC_ROUTING_DAY_1"));
+        ASSERT_TRUE(monday);
+        monday->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(other.Apply()) << Boxes().toStdString();
+        other.Close();
+    }
     groups->setCurrentIndex(groups->currentIndex() == 0 ? 1 : 0);
     emit groups->activated(groups->currentIndex());
     QApplication::processEvents();
     boxes.clear();
+    consoles[0].console.boxes.clear();
     EXPECT_FALSE(consoles[0].Apply());
-    const QString said = Boxes();
+    QStringList texts{Boxes()};
+    for (const auto& box : consoles[0].console.boxes) texts << box.text;
+    const QString said = texts.join(u'\n').trimmed();
     ASSERT_FALSE(said.isEmpty());
+    std::cout << "[ said     ] " << said.toStdString() << std::endl;
     EXPECT_FALSE(said.contains(QLatin1String("TimeSlices"))) << said.toStdString();
     ExpectConsoleWords(said);
 }
