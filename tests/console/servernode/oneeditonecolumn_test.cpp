@@ -42,6 +42,7 @@
 
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTimer>
 #include <QPointer>
 #include <QBoxLayout>
@@ -195,6 +196,9 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
         {"group calling all members at once/MemberCalls", {QStringLiteral("AllowMemCalls")}},
         {"group/Timeout", {QStringLiteral("CallingTimeout")}},
+        // Automatic recording's box and its choice are the numbers' column and the switch of all calls.
+        {"form IDC_REC_AUTOMATIC", {QStringLiteral("global_config.RecAutoNumbers")}},
+        {"form IDC_REC_ALL", {QStringLiteral("global_config.RecAutoNumbers")}},
     };
     return also;
 }
@@ -224,6 +228,8 @@ const std::set<std::string>& StoresNothing()
 const std::map<std::string, std::string>& CannotEdit()
 {
     static const std::string elsewhere = "walked in the sheet of \"server with its own reporting\", whose seed switches it on";
+    static const std::string cdr = "the call detail records are written into a file only in \"server with its own reporting\", whose "
+                                   "seed chooses the file: walked there";
     static const std::string reporting = "walked in the sheet of \"server\": a server that is its own reporting server has no address to type";
     static const std::string location = "the trunk group's location is the location node it is listed under: the page shows it and offers no other";
     static const std::string kNoFaxPrinters = "a server of type one has no fax printers: walked in \"user on a server of type two\"";
@@ -236,6 +242,16 @@ const std::map<std::string, std::string>& CannotEdit()
         {"server with its firmware, rates and phone controller/RecAutoNumbers", elsewhere},
         {"server with its firmware, rates and phone controller/SMTPUser", elsewhere},
         {"server with its own reporting/ReportingServerAddress", reporting},
+        {"server/form IDC_CDR_FOLDER", cdr}, {"server/form IDC_CDR_FILE_NAME", cdr}, {"server/form IDC_CDR_LIMIT", cdr},
+        {"server/form IDC_CDR_SIZE", cdr}, {"server/form IDC_CDR_HIDE_NONE", cdr}, {"server/form IDC_CDR_HIDDEN_COUNT", cdr},
+        {"server/form IDC_REC_ALL", elsewhere},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_FOLDER", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_FILE_NAME", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_LIMIT", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_SIZE", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_HIDE_NONE", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_HIDDEN_COUNT", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_REC_ALL", elsewhere},
         {"server with its firmware, rates and phone controller/ReportingServerAddress", "walked in the sheet of \"server\""},
         {"trunk group/ID", location}, {"SIP provider trunk group/ID", location}, {"ENUM trunk group/ID", location},
         {"SIP gateway trunk group/ID", location},
@@ -345,6 +361,10 @@ const std::map<std::string, QStringList>& OddValues()
         {"server with its own reporting",
          {QStringLiteral("UPDATE \"global_config\" SET \"RecEnabled\" = 1, \"RecAutoNumbers\" = '100', \"UseSMTPAuthentication\" = 1, "
                          "\"SMTPUser\" = 'mailer'"),
+          // Call detail records into a file in a folder there is, some digits hidden and the file
+          // held to a size: the page's controls of them are open.
+          QStringLiteral("UPDATE \"global_config\" SET \"LogCDRMode\" = 1, \"CDRFileFolder\" = '%1', \"HiddenCDRNumberDigits\" = 3, "
+                         "\"MaxCDRFileSize\" = 5120000").arg(QDir::tempPath() + QStringLiteral("/calls.txt")),
           // A limit of conference rooms.
           QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
                          "VALUES ('Server', 'Config', 'MaximumNumbersOfConferenceRooms', '10')")}},
@@ -938,8 +958,10 @@ protected:
         const auto texts = [](const std::vector<StoreChange>& changes) {
             QStringList out;
             // A row added anew gets another key after a rollback: rows count by their table.
+            // A secret is sealed anew by each write: its sealed text says only that it was written.
+            static const QRegularExpression sealed(QStringLiteral("^'sb1:.*'$"));
             for (const StoreChange& c : changes)
-                out << (c.kind == StoreChange::Cell ? c.Text() + QStringLiteral(" -> ") + c.after
+                out << (c.kind == StoreChange::Cell ? c.Text() + QStringLiteral(" -> ") + QString(c.after).replace(sealed, QStringLiteral("(sealed)"))
                                                     : c.table + (c.kind == StoreChange::Added ? QStringLiteral(": row added") : QStringLiteral(": row removed")));
             out.sort();
             return out;
@@ -1301,6 +1323,12 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         } else if (f.unbound && combo && combo->isEditable()) {
             combo->setEditText(QStringLiteral("71"));
             retyped = true;
+        } else if (line && w->objectName() == QLatin1String("IDC_CDR_FOLDER")) {
+            // A folder on the server is checked there: one that is.
+            const QString folder = QDir::tempPath() + QStringLiteral("/call-records");
+            QDir().mkpath(folder);
+            Type(line, folder);
+            retyped = true;
         }
         if (!retyped) ChangeWithWhatItNeeds(page, w, 1, f.row, true);
         // A folder made required is typed as a full path.
@@ -1346,7 +1374,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                   PageName(page, f.page).toStdString() + " / " + f.member + (f.row ? " #" + std::to_string(f.row) : std::string());
             // A page without a binding table: its field is one column or item of what the page keeps.
             unbound = f.unbound && f.member.rfind("secret ", 0) != 0;
-            if (unbound) columns = UnboundColumns(modalName(f.subSheet));
+            if (unbound) columns = f.storeField.isEmpty() ? UnboundColumns(modalName(f.subSheet)) : QStringList{f.storeField};
             // A control named after its item stands for that item.
             if (static const QRegularExpression item(QStringLiteral("_ITEM(\\d+)$"));
                 unbound && item.match(QString::fromStdString(f.member)).hasMatch())
@@ -1356,7 +1384,8 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             if (unbound && f.member == "IDC_CALLER_LIST_LENGTH")
                 columns = {QStringLiteral("users.MaxPhoneCallListLen"), QStringLiteral("users.EnablePhoneCallList")};
             if (unbound)
-                if (const auto also = AlsoColumns().find(std::string(kind.what) + "/" + f.member); also != AlsoColumns().end()) columns << also->second;
+                for (const std::string& key : {std::string(kind.what) + "/" + f.member, f.member})
+                    if (const auto also = AlsoColumns().find(key); also != AlsoColumns().end()) columns << also->second;
             if (unbound && Selectors().count(f.member)) return;
             typed.reset();
             // The field as the page shows it, before and after the edit: the change log must read so.

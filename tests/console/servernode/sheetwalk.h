@@ -76,6 +76,7 @@ namespace serverids {
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -273,6 +274,9 @@ struct Field {
     // Not a row of a binding table: a control of a page without one, or a secret the page keeps
     // beside its table.
     bool unbound = false;
+    // Of a control a form names beside a page's binding table (one that shows a field as several
+    // controls, or that a page exchanges itself): the stored field it names, "table.column".
+    QString storeField = {};
 };
 
 QList<QRadioButton*> RadioGroup(QRadioButton* radio);
@@ -461,6 +465,20 @@ protected:
                 for (const CBindingTable::Row& row : p->Bindings()->Rows())
                     if (row.controlId && row.exchange && *row.member)
                         fields.push_back({page, row.controlId, row.member, subSheet, rows[row.controlId]++});
+                // Every other control the form names a stored field by, that the administrator can
+                // give a value (not a button that runs something): walked as its field.
+                if (everySubSheet)
+                    for (QWidget* w : static_cast<QWidget*>(p->GetSafeHwnd())->findChildren<QWidget*>()) {
+                        const QString named = w->property("storeField").toString();
+                        const int id = qmfc::ControlId(w);
+                        auto* line = qobject_cast<QLineEdit*>(w);
+                        // A secret is walked with the page's secrets above.
+                        if (named.isEmpty() || id <= 0 || rows.count(id) || qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) ||
+                            (line && line->echoMode() != QLineEdit::Normal))
+                            continue;
+                        fields.push_back({page, id, "form " + w->objectName().toStdString(), subSheet, 0, true, named});
+                        rows[id] = 1;
+                    }
             }
         };
         take(*c.sheet, -1);
