@@ -198,6 +198,8 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"group/Timeout", {QStringLiteral("CallingTimeout")}},
         // Automatic recording's box and its choice are the numbers' column and the switch of all calls.
         {"form IDC_REC_AUTOMATIC", {QStringLiteral("global_config.RecAutoNumbers")}},
+        // A PIN is kept with its hash.
+        {"form IDC_PHONE_PIN", {QStringLiteral("users.PINHash")}},
         {"form IDC_REC_ALL", {QStringLiteral("global_config.RecAutoNumbers")}},
     };
     return also;
@@ -1392,15 +1394,22 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             ShownEdit shown;
             const bool words = page && w && f.row == 0 && !qobject_cast<QListWidget*>(w) && !qobject_cast<QAbstractItemView*>(w);
             const bool line = words && LineField(page, w, kind.what, f.member);
+            // A secret the form names (a PIN typed in the clear) is logged only as set or not.
+            const bool secret = [&] {
+                const QString table = f.storeField.section(u'.', 0, 0), column = f.storeField.section(u'.', 1);
+                const ZConfigStore::CMZTableDef* def = table.isEmpty() ? nullptr : ZConfigStore::CMZTableCatalog::Definition(table);
+                const int at = def ? def->FieldIndex(column) : -1;
+                return at >= 0 && ZConfigStore::CMZIsConfidential(def->fields[static_cast<size_t>(at)].type);
+            }();
             if (words) {
                 shown.label = ShownLabel(page->GetTemplateId(), w);
                 shown.title = CPageFields::FormTitle(page->GetTemplateId());
-                shown.before = ShownValueOf(page, w, kind.what, f.member);
+                shown.before = secret ? std::nullopt : ShownValueOf(page, w, kind.what, f.member);
             }
             if (line) std::tie(shown.label, shown.before) = *LineField(page, w, kind.what, f.member);
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
-                shown.after = line ? LineField(page, w, kind.what, f.member)->second : ShownValueOf(page, w, kind.what, f.member);
+                shown.after = secret ? std::nullopt : line ? LineField(page, w, kind.what, f.member)->second : ShownValueOf(page, w, kind.what, f.member);
                 // A field of the key the page's list of keys shows (not the count of keys).
                 if (static const QRegularExpression keyField(QStringLiteral("^(IDC_[A-Z]+KEY_)(?!COUNT$)")); f.unbound)
                     if (const auto m = keyField.match(w->objectName()); m.hasMatch())
@@ -1424,7 +1433,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             QPointer<QWidget> control(w);
             saved = Save(page);
             // What the page shows once applied (an address it wrote out whole) is what the log reads.
-            if (saved && shownEdit && control) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
+            if (saved && shownEdit && control && shownEdit->after) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
             if (saved && shownEdit && control && line) shownEdit->after = LineField(page, control, kind.what, f.member)->second;
             // Applied again without another edit, the sheet writes nothing more.
             if (saved) {

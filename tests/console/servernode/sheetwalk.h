@@ -472,9 +472,12 @@ protected:
                         const QString named = w->property("storeField").toString();
                         const int id = qmfc::ControlId(w);
                         auto* line = qobject_cast<QLineEdit*>(w);
-                        // A secret is walked with the page's secrets above.
+                        // A secret is walked with the page's secrets above; a list of rows its dialogs edit
+                        // (a trunk's number ranges) by the walks of those dialogs; a control that stands
+                        // for one value of a field (a button of a choice) with the row of that field.
                         if (named.isEmpty() || id <= 0 || rows.count(id) || qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) ||
-                            (line && line->echoMode() != QLineEdit::Normal))
+                            (line && line->echoMode() != QLineEdit::Normal) || ValueCount(w, 0) == 0 ||
+                            w->property("storeValue").isValid())
                             continue;
                         fields.push_back({page, id, "form " + w->objectName().toStdString(), subSheet, 0, true, named});
                         rows[id] = 1;
