@@ -408,7 +408,12 @@ bool CClientConfigItems::DescribeChange(const QByteArray& before, const QByteArr
     if ((!before.isEmpty() && FAILED(oldRecord.ReadFromBlob(before))) || (!after.isEmpty() && FAILED(newRecord.ReadFromBlob(after))))
         return false;
     const CClientConfigItems old(oldRecord), current(newRecord);
+    // The intrusion numbers are the user's rows of their own, copied here for the client: their
+    // entries say them once.
+    constexpr int kIntrusionCopy = 97;
     for (const Key& key : current.ChangedFrom(old)) {
+        if (key.tag == kIntrusionCopy)
+            continue;
         const QString label = Label(key).q();
         if (!key.foreign && key.index >= 0 && IsKeyList(key.tag)) {
             if (key.tag == kTagLineKeys) KeyFieldLines(label, oldRecord.ClientItem4, newRecord.ClientItem4, key.index, was, now);

@@ -1,6 +1,9 @@
 // Administrators of a profile, connected sites and the server's active calls.
 #include "store/accesscds.h"
 
+#include "platform/storeclient/cmadminuserentry.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+
 #include <new>
 
 using namespace ZConfigStore;
@@ -86,7 +89,11 @@ BOOL CAccessCDS::DeleteAdminUser(int adminUserId, const QVariantList& asRead)
             return;
         }
         LastErrorCode = ACCESS_ERROR_STORE;
-        LastErrorText.Format(L"The administrator %d does not exist any more.", adminUserId);
+        // Named as the administrators' list names it, by the account it read, never by its key.
+        const int nameField = ZConfigStore::ZAdmin::CMAdminUserEntry::Definition().nameField;
+        const QString account = nameField >= 0 && nameField < asRead.size() ? asRead[nameField].toString().trimmed() : QString();
+        LastErrorText = CString(ZConfigStore::CMZSqlMapper::GoneText(
+            account.isEmpty() ? QStringLiteral("The administrator") : QStringLiteral("The administrator %1").arg(account)));
     });
     return result;
 }

@@ -39,9 +39,14 @@ public:
         for (const FeatureRecord& f : features)
             m_features.insert(QUuid(QString::fromStdWString(GuidToString(f.FeatureID))), f.Name.q());
     }
-    QString Named(const QString& item) const
+    // `lines`: the entry's lines (a rule's own filter among them).
+    QString Named(const QString& item, const QString& lines = {}) const
     {
-        if (const QString filtered = WithShownFilter(item); !filtered.isNull())
+        QString calledParty;
+        for (const QStringView line : QStringView(lines).split(u'\n'))
+            if (line.startsWith(QLatin1String("CalledParty: ")))
+                calledParty = line.mid(13).toString();
+        if (const QString filtered = WithShownFilter(item, calledParty); !filtered.isNull())
             return filtered;
         const bool role = item.startsWith(m_rolePrefix);
         if (!role && !item.startsWith(m_featurePrefix))
@@ -75,7 +80,7 @@ private:
     // A routing record, its time slice or a rights rule named by its number filter as the lists
     // and sheets title it ("0190*" of the stored "0190"); null for any other item, or one still
     // named by its key.
-    QString WithShownFilter(const QString& item) const
+    QString WithShownFilter(const QString& item, const QString& calledParty = {}) const
     {
         // Where the filter stands: after the routing record's trunk group ("Link Hamburg: 4940"),
         // before a time slice's day ("Link Hamburg: 4940, 1"), after the rule's profile ("Standard, 0190").
@@ -88,8 +93,22 @@ private:
             start = end > m_slicePrefix.size() ? item.lastIndexOf(QLatin1String(": "), end) : -1;
             start = start >= m_slicePrefix.size() ? start + 2 : -1;
         } else if (item.startsWith(m_rulePrefix)) {
-            start = item.lastIndexOf(QLatin1String(", "));
-            start = start >= m_rulePrefix.size() ? start + 2 : -1;
+            // The rule's filter follows its profile's name, before its trunk group and prefix: the
+            // part the entry's filter line names, else the one after the profile's name.
+            start = -1;
+            if (!calledParty.isEmpty())
+                for (qsizetype at = item.indexOf(QStringLiteral(", ") + calledParty, m_rulePrefix.size()); at >= 0 && start < 0;
+                     at = item.indexOf(QStringLiteral(", ") + calledParty, at + 2))
+                    if (const qsizetype after = at + 2 + calledParty.size(); after == item.size() || item.mid(after).startsWith(QLatin1String(", ")))
+                        start = at + 2;
+            if (start < 0) {
+                start = item.indexOf(QLatin1String(", "), m_rulePrefix.size());
+                start = start >= 0 ? start + 2 : -1;
+            }
+            if (start >= 0) {
+                const qsizetype next = item.indexOf(QLatin1String(", "), start);
+                end = next >= 0 ? next : item.size();
+            }
         }
         if (start < 0 || start > end)
             return QString();
@@ -232,7 +251,8 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                 // The entry's own texts are shared, not copied through the library's wide strings.
                 r.User = CString(e.m_user);
                 rowNames = e.m_rowNames;
-                r.ItemName = CString(words.Item(names.Named(e.m_itemName), e.m_modified, e.m_original, rowName));
+                r.ItemName = CString(words.Item(names.Named(e.m_itemName, e.m_modified.isEmpty() ? e.m_original : e.m_modified),
+                                                e.m_modified, e.m_original, rowName));
                 auto kind = kindNames.find(e.get_Kind());
                 if (kind == kindNames.end()) {
                     kind = kindNames.insert(e.get_Kind(), CString());

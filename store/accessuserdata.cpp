@@ -156,7 +156,13 @@ QList<int> StoredIntrusionNumbers(const ZUsers::CMUserIntrusionNumberEntryCollec
 [[maybe_unused]] const bool kClientConfigDescribed = [] {
     CMZChangeLog::SetFieldDescriber(ZUsers::CMUserConfigEntry::Definition(), ZUsers::CMUserConfigEntry::Data,
                                     [](const QVariant& before, const QVariant& after, QStringList* was, QStringList* now) {
-                                        return CClientConfigItems::DescribeChange(before.toByteArray(), after.toByteArray(), was, now);
+                                        // A user without a record: the pages showed the record a
+                                        // user is given (its defaults and ringing sounds), and
+                                        // what the administrator left alone of it says nothing.
+                                        QByteArray old = before.toByteArray();
+                                        if (old.isEmpty() && !after.toByteArray().isEmpty())
+                                            old = CUserData().ClientConfig.ToBlob();
+                                        return CClientConfigItems::DescribeChange(old, after.toByteArray(), was, now);
                                     });
     return true;
 }();
@@ -792,14 +798,22 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
             RefuseChangedList(U::Definition(), e.Values(), QStringLiteral("IntrusionNumbers"));
         childrenSaved.intrusionNumbers = intrusionIds;
         if (intrusionSave == ListSave::Write) {
-            intrusion.RemoveAll();
-            for (const _IntrusionNumberDef& in : user->IntrusionNumbers) {
+            // Only the numbers that come or go: a number kept keeps its row, so that the log says
+            // the one number added or removed, not every number again.
+            QList<int> wanted = intrusionIds;
+            for (int i = intrusion.get_Count() - 1; i >= 0; --i) {
+                const ZUsers::CMUserIntrusionNumberEntry row = intrusion.get_Item(i);
+                const int id = row.IsInternalNumberIDNull() ? 0 : row.get_InternalNumberID();
+                if (id <= 0 || !wanted.removeOne(id))
+                    intrusion.RemoveAt(i);
+            }
+            for (const int id : wanted) {
                 ZUsers::CMUserIntrusionNumberEntry added;
                 added.SetDefaultValues();
                 intrusion.Add(added);
                 added.set_UserID(user->UserID);
-                if (in.InternalNumberID > 0)
-                    added.set_InternalNumberID(in.InternalNumberID);
+                if (id > 0)
+                    added.set_InternalNumberID(id);
             }
         }
 

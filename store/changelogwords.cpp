@@ -5,6 +5,7 @@
 #include "clientcfg/linekeysetting.h"
 #include "clientcfg/pages/logindevices.h"
 #include "console/controls/accountnames.h"
+#include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/timeformat.h"
@@ -23,6 +24,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <cstring>
 #include <limits>
@@ -559,6 +561,167 @@ QString SwitchLine(const QString& label, QStringView value)
     return label + (on ? QStringLiteral(": yes\n") : QStringLiteral(": no\n"));
 }
 
+// Each line of `lines` as `map` gives it: null keeps the line, an empty text leaves it out, any
+// other text (one line or several) stands in its place.
+QString MapLines(const QString& lines, const std::function<std::optional<QString>(QStringView name, QStringView value)>& map)
+{
+    QStringList out;
+    bool changed = false;
+    for (const QStringView line : QStringView(lines).split(u'\n')) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        const std::optional<QString> shown = colon > 0 ? map(line.left(colon), line.mid(colon + 2)) : std::nullopt;
+        changed = changed || shown.has_value();
+        if (!shown)
+            out << line.toString();
+        else if (!shown->isEmpty())
+            out << *shown;
+    }
+    return changed ? out.join(u'\n') : lines;
+}
+
+QString LabelledLine(const QString& label, QStringView value)
+{
+    return value.isEmpty() ? label + u':' : label + QStringLiteral(": ") + value.toString();
+}
+
+// The call detail records page shows three stored fields each as several controls: the file's
+// path as its folder and its name, the size limit (bytes, none 0) as its box and its number of
+// KB, the digits it hides (none 0, all of an external number 128, else a count) as the group's
+// choice with the count beside its button. Each line reads so, as the form names the controls.
+QString CdrShown(const QString& lines)
+{
+    static constexpr char kTable[] = "global_config";
+    static constexpr int kAllOfExternal = 128;
+    return MapLines(lines, [](QStringView name, QStringView value) -> std::optional<QString> {
+        if (name == u"CDRFileFolder") {
+            const QString folder = CPageFields::RoleLabel(kTable, "CDRFileFolder", u"folder");
+            const QString file = CPageFields::RoleLabel(kTable, "CDRFileFolder", u"file");
+            if (folder.isEmpty() || file.isEmpty())
+                return std::nullopt;
+            // Split as the page splits it: at the last separator of either kind, a root kept.
+            const qsizetype at = std::max(value.lastIndexOf(u'\\'), value.lastIndexOf(u'/'));
+            const QStringView dir = at < 0 ? value : value.left(at == 0 ? 1 : at);
+            const QStringView fileName = at < 0 ? QStringView() : value.mid(at + 1);
+            return LabelledLine(folder, dir) + u'\n' + LabelledLine(file, fileName);
+        }
+        if (name == u"MaxCDRFileSize") {
+            const QString box = CPageFields::RoleLabel(kTable, "MaxCDRFileSize", u"switch");
+            const QString size = CPageFields::RoleLabel(kTable, "MaxCDRFileSize", u"kilobytes");
+            bool number = false;
+            const qint64 bytes = value.trimmed().toLongLong(&number);
+            if (box.isEmpty() || size.isEmpty() || (!number && !value.trimmed().isEmpty()))
+                return std::nullopt;
+            if (bytes <= 0)
+                return box + QStringLiteral(": no");
+            return box + QStringLiteral(": yes\n") + size + QStringLiteral(": ") + QString::number(bytes >> 10);
+        }
+        if (name == u"HiddenCDRNumberDigits") {
+            const CPageFields::Field group = CPageFields::OfRole(kTable, "HiddenCDRNumberDigits", u"hidden");
+            const QString count = CPageFields::RoleLabel(kTable, "HiddenCDRNumberDigits", u"count");
+            bool number = false;
+            const int digits = value.trimmed().toInt(&number);
+            const int choice = !number || digits == 0 ? 0 : digits == kAllOfExternal ? 2 : 1;
+            const QString label = CPageFields::FormGroupLabel(group.form, group.control);
+            const QString word = CPageFields::FormChoice(group.form, group.control, choice);
+            if (group.form == 0 || label.isEmpty() || word.isEmpty() || (!number && !value.trimmed().isEmpty()))
+                return std::nullopt;
+            QString shown = label + QStringLiteral(": ") + word;
+            if (choice == 1 && !count.isEmpty())
+                shown += u'\n' + count + QStringLiteral(": ") + QString::number(digits);
+            return shown;
+        }
+        return std::nullopt;
+    });
+}
+
+// The server's automatic recording as its page shows it: its box ("Record automatically"), ticked
+// while all calls or some numbers are recorded, and the choice between the two; the numbers on
+// their own line while there are some. The store keeps the box in neither field.
+QString RecordingShown(const QString& lines)
+{
+    static constexpr char kTable[] = "global_config";
+    std::optional<QString> all, numbers;
+    for (const QStringView line : QStringView(lines).split(u'\n')) {
+        if (line.startsWith(QLatin1String("RecAll: ")))
+            all = line.mid(8).trimmed().toString();
+        else if (line.startsWith(QLatin1String("RecAutoNumbers: ")))
+            numbers = line.mid(16).trimmed().toString();
+    }
+    const QString box = CPageFields::RoleLabel(kTable, "RecAll", u"automatic");
+    const CPageFields::Field kind = CPageFields::OfRole(kTable, "RecAll", u"kind");
+    if ((!all && !numbers) || box.isEmpty() || kind.form == 0)
+        return lines;
+    const bool everyCall = all && (*all == u"1" || *all == u"yes");
+    const bool listed = numbers && !numbers->isEmpty();
+    QString shown = box + (everyCall || listed ? QStringLiteral(": yes") : QStringLiteral(": no"));
+    if (everyCall || listed)
+        shown += u'\n' + CPageFields::FormGroupLabel(kind.form, kind.control) + QStringLiteral(": ") +
+                 CPageFields::FormChoice(kind.form, kind.control, everyCall ? 0 : 1);
+    bool said = false;
+    return MapLines(lines, [&](QStringView name, QStringView) -> std::optional<QString> {
+        if (name != u"RecAll" && name != u"RecAutoNumbers")
+            return std::nullopt;
+        // The box and the choice where the first of the two stood; the numbers while there are some.
+        const QString numbersLine = name == u"RecAutoNumbers" && listed ? QStringLiteral("RecAutoNumbers: ") + *numbers : QString();
+        const QString head = said ? QString() : shown;
+        said = true;
+        const QString both = head.isEmpty() ? numbersLine : numbersLine.isEmpty() ? head : head + u'\n' + numbersLine;
+        return both.isEmpty() ? QString() : both;
+    });
+}
+
+// The phone controller as its page shows it: the search started or stopped by the button the
+// administrator pressed, named by the page; the rescan interval and the state are the server's,
+// which no field of the page shows. A start kept before the first days of 1970 is the stop's.
+QString PhoneControllerShown(const QString& lines)
+{
+    static constexpr char kTable[] = "phone_controllers";
+    constexpr qint64 kStoppedBefore = 31 * 24 * 3600;
+    return MapLines(lines, [](QStringView name, QStringView value) -> std::optional<QString> {
+        if (name == u"RescanInterval" || name == u"State")
+            return QString();
+        if (name != u"StartTime")
+            return std::nullopt;
+        if (value.trimmed().isEmpty())
+            return QString();
+        const CPageFields::Field start = CPageFields::OfRole(kTable, "StartTime", u"start");
+        const QString stop = CPageFields::RoleLabel(kTable, "StartTime", u"stop");
+        if (start.form == 0 || stop.isEmpty())
+            return std::nullopt;
+        bool number = false;
+        const qint64 at = value.trimmed().toLongLong(&number);
+        const QDateTime time = number ? QDateTime() : QDateTime::fromString(value.trimmed().toString(), Qt::ISODate);
+        const bool stopped = number ? at < kStoppedBefore : time.isValid() && time.toSecsSinceEpoch() < kStoppedBefore;
+        return CPageFields::FormTitle(start.form) + QStringLiteral(": ") + (stopped ? stop : start.label);
+    });
+}
+
+// A rights rule as the Add Rule dialog shows it: the number after the button that allows or
+// denies calls to it ("Deny calls to: 0137*"), the filter as typed; a side that holds the filter
+// without the button keeps the filter's own label.
+QString RuleShown(const QString& lines)
+{
+    static constexpr char kTable[] = "access_profile_items";
+    QString deny;
+    for (const QStringView line : QStringView(lines).split(u'\n'))
+        if (line.startsWith(QLatin1String("Deny: ")))
+            deny = line.mid(6).trimmed().toString();
+    const bool denied = deny == u"1" || deny == u"yes";
+    const QString button = deny.isEmpty() ? QString()
+                           : denied       ? CPageFields::Of(kTable, "Deny").label
+                                          : CPageFields::RoleLabel(kTable, "Deny", u"allow");
+    return MapLines(lines, [&](QStringView name, QStringView value) -> std::optional<QString> {
+        if (name == u"CalledParty") {
+            CString shown;
+            NumberFilterFromStore(&shown, CString(value.toString()));
+            return (button.isEmpty() ? name.toString() : button) + QStringLiteral(": ") + shown.q();
+        }
+        if (name == u"Deny" && !button.isEmpty() && lines.contains(QLatin1String("CalledParty: ")))
+            return QString();
+        return std::nullopt;
+    });
+}
+
 // A time slice's stored lines as the routing record's time page shows the slice: its day's box
 // ticked while the slice is kept, unticked on the side of an entry without it (the slice not yet
 // added, or removed), and the window's box before the window's ends where both are logged. The
@@ -676,8 +839,12 @@ QString LineKeyFilter(const QString& stored, const QStringList& words)
 QString ClientConfigLines(const QString& lines, bool titledByKey)
 {
     constexpr int kRecordingFolder = 60;
+    // The client's copy of the recording switch, which the recording page writes beside what it
+    // stores: said by the switch's own line, or by the lines the page's edit wrote; alone, as the switch.
+    constexpr int kRecordingCopy = 57, kRecordingAllowed = 56;
+    const QStringList all = lines.split(u'\n');
     QStringList out;
-    for (const QString& line : lines.split(u'\n')) {
+    for (const QString& line : all) {
         const qsizetype colon = line.indexOf(QLatin1String(": "));
         ClientConfigItemKey key;
         QString field;
@@ -686,13 +853,17 @@ QString ClientConfigLines(const QString& lines, bool titledByKey)
             continue;
         }
         const QString value = line.mid(colon + 2);
+        if (key.tag == kRecordingCopy && all.size() > 1)
+            continue;
+        const int tag = key.tag == kRecordingCopy ? kRecordingAllowed : key.tag;
         const CPageFields::Field page =
-            CPageFields::OfClientItem(key.tag, key.index == ClientConfigItemKey::kCount ? QStringView(u"Count") : QStringView(field));
+            CPageFields::OfClientItem(tag, key.index == ClientConfigItemKey::kCount ? QStringView(u"Count") : QStringView(field));
         if (key.tag == kRecordingFolder && !page.label.isEmpty()) {
             // The folder's switch, and the folder where it is one of the user's own.
             out << page.label + QStringLiteral(": ") + page.choices.value(value.isEmpty() ? 0 : 1);
+            // The folder under the button that names it ("Keep recordings in this folder …").
             if (!value.isEmpty())
-                out << line;
+                out << (page.choices.size() > 1 ? page.choices[1] + QStringLiteral(": ") + value : line);
             continue;
         }
         QString label = !page.label.isEmpty() ? page.label : field.isEmpty() ? line.left(colon) : CChangeLogWords::SplitName(field);
@@ -705,6 +876,42 @@ QString ClientConfigLines(const QString& lines, bool titledByKey)
     }
     return out.join(u'\n');
 }
+
+// Fields no page shows by themselves, written beside a field a page shows, by the fields whose
+// line says them: G.729 beside "Use G.729 only" (G.711 off) or the fax type, T.38 beside the fax
+// type, the call list's switch beside its length, a trunk group's own settings beside the
+// provider's name the page shows them by ("Telco (own settings)"), and the few below.
+constexpr const char* kCodecSayers[] = {"CodecG711", "FaxType", nullptr};
+constexpr const char* kFaxTypeSayer[] = {"FaxType", nullptr};
+constexpr const char* kCallListSayer[] = {"MaxPhoneCallListLen", nullptr};
+constexpr const char* kProviderSayer[] = {"ProviderSettingsName", nullptr};
+constexpr const char* kEveryoneSayer[] = {"IsEveryoneGroup", nullptr};
+constexpr const char* kFirmwareSayers[] = {"FTPServerName", "FTPUserName", "FTPFirmwarePath", "FTPPassword", nullptr};
+constexpr const char* kRoutingTypeSayer[] = {"GrantAccess", nullptr};
+struct SaidBy {
+    const char* table;
+    const char* column;
+    const char* const* by;
+};
+// Rows of another row's own, whose entries are titled by that row's name ("Rights rule: Night
+// calls, 0137*"): the line of the owner's key says nothing the title does not.
+constexpr std::pair<const char*, const char*> kOwnerInTitle[] = {
+    {"access_profile_items", "ProfileID"},
+    {"user_intrusion_numbers", "UserID"},
+    {"user_client_config", "UserID"},
+    {"time_slices", "RoutedNumbersEntryID"},
+};
+constexpr SaidBy kSaidBy[] = {
+    {"users", "CodecG729", kCodecSayers},
+    {"users", "CodecT38", kFaxTypeSayer},
+    {"users", "EnablePhoneCallList", kCallListSayer},
+    {"port_bundles", "CustomProviderSettingsEnabled", kProviderSayer},
+    // The group's internal name beside the "Everyone" box, firmware updates switched on by an edit
+    // of their server's settings, a routing record's retries beside its type.
+    {"groups", "InternalName", kEveryoneSayer},
+    {"global_config", "FirmwareUpdateEnabled", kFirmwareSayers},
+    {"routed_numbers", "NoFurtherRetries", kRoutingTypeSayer},
+};
 
 // The label the console gives a field wherever it stands; empty: none of its own.
 QString FieldLabel(const char* name)
@@ -750,7 +957,10 @@ CChangeLogWords::CChangeLogWords()
                 Insert(m_fields, name, label);
             // Within its table a row's own key is plainly its ID (and left out of its lines), and a
             // key of another row without a label of its own that row's word.
-            const bool isOwnKey = def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target;
+            const bool isOwnKey = (def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target) ||
+                                  std::any_of(std::begin(kOwnerInTitle), std::end(kOwnerInTitle), [&](const auto& o) {
+                                      return std::strcmp(def->table, o.first) == 0 && std::strcmp(f.name, o.second) == 0;
+                                  });
             if (isOwnKey && !ownKey.isEmpty())
                 label = ownKey;
             else if (target && (own.isEmpty() || std::any_of(std::begin(kKeysOf), std::end(kKeysOf), [&](const auto& k) {
@@ -806,6 +1016,9 @@ CChangeLogWords::CChangeLogWords()
                 field.codeLines = code->lines;
             }
             field.switchLabel = CPageFields::SwitchLabel(def->table, labelled);
+            for (const SaidBy& said : kSaidBy)
+                if (std::strcmp(def->table, said.table) == 0 && std::strcmp(f.name, said.column) == 0)
+                    field.saidBy = said.by;
             for (const NoneShown& n : kNoneShown)
                 if (std::strcmp(def->table, n.table) == 0 && std::strcmp(f.name, n.column) == 0) {
                     field.none = n.shown;
@@ -974,10 +1187,19 @@ QString CChangeLogWords::Item(const QString& stored) const
     // Whatever a writer stored, the item reads on one line, as a list shows a name.
     const QString item = CMChangeLogText::OneLine(stored);
     if (item.startsWith(kSettingPrefix) && !m_settingWord.isEmpty()) {
-        // By its page's label; one no page shows by the words of its name.
+        // By its page's label; one no page shows by the words of its path, section and all (two
+        // settings of one name in two sections are two settings).
         const QStringView path = QStringView(item).mid(kSettingPrefix.size());
         const auto found = m_settings.find(path);
-        const QString label = found != m_settings.end() ? found->second.label : SplitName(path.mid(path.lastIndexOf(u'/') + 1).toString());
+        QString label;
+        if (found != m_settings.end()) {
+            label = found->second.label;
+        } else {
+            QStringList parts;
+            for (const QStringView part : path.split(u'/'))
+                parts << SplitName(part.toString());
+            label = parts.join(QLatin1String(" / "));
+        }
         return m_settingWord + QLatin1String(": ") + label;
     }
     // An area's name holds no colon: the first one ends it.
@@ -1098,7 +1320,20 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
             }
         return Relabel(stored.join(u'\n'), table != m_tables.end() ? &table->second : nullptr, rowName);
     }
-    const QString relabelled = Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
+    // Fields a page shows as several controls, or together with another field, read as it shows them.
+    static const auto areaOf = [](const char* name) {
+        const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(name));
+        return def ? CMZChangeLog::AreaName(*def) + QStringLiteral(": ") : QString();
+    };
+    static const QString serverArea = areaOf("global_config"), ruleArea = areaOf("access_profile_items"),
+                         controllerArea = areaOf("phone_controllers");
+    const bool server = !serverArea.isEmpty() && (item.startsWith(serverArea) || item == QStringView(serverArea).chopped(2));
+    const QString& shown = server ? RecordingShown(CdrShown(lines))
+                           : !ruleArea.isEmpty() && item.startsWith(ruleArea) ? RuleShown(lines)
+                           : !controllerArea.isEmpty() && (item.startsWith(controllerArea) || item == QStringView(controllerArea).chopped(2))
+                               ? PhoneControllerShown(lines)
+                                                                               : lines;
+    const QString relabelled = Relabel(shown, table != m_tables.end() ? &table->second : nullptr, rowName);
     return IsClientConfigItem(item) ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;
 }
 
@@ -1149,7 +1384,9 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     const QString head = QLatin1String(field) + QStringLiteral(": ");
                     return lines.startsWith(head) || lines.contains(u'\n' + head);
                 };
-                const bool saidBySource = found->second.follows && hasLine(found->second.follows);
+                bool saidBySource = found->second.follows && hasLine(found->second.follows);
+                for (const char* const* by = found->second.saidBy; by && *by && !saidBySource; ++by)
+                    saidBySource = hasLine(*by);
                 if (found->second.ownKey || local[found->second.party] || emptyParty || saidBySource) {
                     // A row's own key says nothing its item does not, nor a party's number and site
                     // what its own line says: the line is left out.

@@ -104,6 +104,9 @@ private:
         // The field this one is derived from (a PIN's hash from the PIN), or null: an entry that
         // holds a line of both, as earlier writes left them, says it once.
         const char* follows = nullptr;
+        // Fields whose line says this one where the entry holds it (the pair of codecs said by
+        // "Use G.729 only"): a field no page shows by itself, written beside them.
+        const char* const* saidBy = nullptr;
         // Of a code: its value's words (null: not a code it knows; empty: a blank field), or its
         // lines whole where one field holds several of a page's boxes.
         QString (*code)(int value) = nullptr;

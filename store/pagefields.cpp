@@ -285,12 +285,21 @@ QString GroupLabelOf(const Node& form, const Node& first)
                     return Plain(label->text);
     if (item && item->element == u"item" && item->parent) {
         const auto& siblings = item->parent->children;
+        // A label on the line before names the group only alone there: a label beside a control
+        // of its own (its buddy, a number after it) names that control.
+        const auto alone = [&](const Node& cell) {
+            return cell.row < 0 || std::none_of(siblings.begin(), siblings.end(), [&](const auto& o) {
+                       return o.get() != &cell && o->row == cell.row && o->element == u"item" && !o->children.empty() &&
+                              o->children.front()->element != u"spacer";
+                   });
+        };
         for (size_t i = 0; i < siblings.size(); ++i) {
             const Node& other = *siblings[i];
             const bool before = item->row >= 0 ? other.row == item->row - 1 && other.column == 0
                                                : i + 1 < siblings.size() && siblings[i + 1].get() == item;
             if (before && !other.children.empty() && other.children.front()->element == u"widget" &&
-                other.children.front()->cls == u"QLabel" && !other.children.front()->text.isEmpty())
+                other.children.front()->cls == u"QLabel" && !other.children.front()->text.isEmpty() &&
+                other.children.front()->buddy.isEmpty() && alone(other))
                 return Plain(other.children.front()->text);
         }
     }
@@ -634,6 +643,15 @@ QString CPageFields::RoleLabel(const char* table, const char* column, QStringVie
         if (f.role == role && std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
             return FormLabel(f.form, f.control);
     return QString();
+}
+
+CPageFields::Field CPageFields::OfRole(const char* table, const char* column, QStringView role)
+{
+    const std::shared_ptr<const Index> index = TheIndex();
+    for (const ShownField& f : index->roles)
+        if (f.role == role && std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
+            return {FormLabel(f.form, f.control), Shown::AsStored, f.form, f.control};
+    return {};
 }
 
 QString CPageFields::SwitchLabel(const char* table, const char* column)

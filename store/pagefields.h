@@ -73,6 +73,9 @@ public:
     // The label of the control that names a field in a role other than showing it (its storeRole:
     // "switch", "window", "lines"); empty: none.
     static QString RoleLabel(const char* table, const char* column, QStringView role);
+    // The form and control that name a field in that role (label, form and control only; none: an
+    // empty label).
+    static Field OfRole(const char* table, const char* column, QStringView role);
 
     // The text a form shows for its control: a check box's or button's own text, else the label
     // that names it (its buddy, else the one before it on its row), with a unit shown after the

@@ -426,9 +426,9 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
          QStringLiteral("LocationID: 99999"), QStringLiteral("Server setting: Default location"),
          QStringLiteral("Default location: Berlin"), QStringLiteral("Default location: 99999")},
         {QStringLiteral("Setting: Standby/State/RemoteServer"), QStringLiteral("RemoteServer: pbx-a"), QStringLiteral("RemoteServer: pbx-b"),
-         QStringLiteral("Server setting: Remote server"), QStringLiteral("Remote server: pbx-a"), QStringLiteral("Remote server: pbx-b")},
+         QStringLiteral("Server setting: Standby / State / Remote server"), QStringLiteral("Remote server: pbx-a"), QStringLiteral("Remote server: pbx-b")},
         {QStringLiteral("Setting: Server/Config/HQXClientID"), QString(), QStringLiteral("Other: x"),
-         QStringLiteral("Server setting: HQX client ID"), QString(), QStringLiteral("Other: x")},
+         QStringLiteral("Server setting: Server / Config / HQX client ID"), QString(), QStringLiteral("Other: x")},
     };
     const QDate day = QDate::currentDate();
     for (const auto& c : cases)
@@ -1128,7 +1128,8 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         {"Routing record: Potsdam B: 0*", QStringLiteral("Only for the location: Berlin")},
         {"Routing record: Potsdam B: 1*", QStringLiteral("Only for the user: Anna Berger")},
         {"Routing record: Potsdam B: 2*", QStringLiteral("Trunk group: Potsdam B")},
-        {"Time slice: Potsdam B: 0*, Monday", QStringLiteral("Routing record: Potsdam B: 0*")},
+        // A slice titled by its routing record: no line of the record again.
+        {"Time slice: Potsdam B: 0*, Monday", QStringLiteral("From: 08:00")},
         {"Time slice: ", QStringLiteral("From: 08:00")},
         {"Time slice: ", QStringLiteral("To: 17:00")},
         {"Trunk group: Potsdam B", QStringLiteral("Location: Berlin")},
@@ -1262,7 +1263,6 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("User: Anna Berger"), QStringLiteral("Refuse a second call while on the phone: yes")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("Name: Anna Berger")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("Recording codec: G.711 A-law")},
-        {QStringLiteral("User: Anna Berger"), QStringLiteral("Keep a call list: yes")},
         {QStringLiteral("User: %1").arg(blank), QString()},
         {QStringLiteral("Windows account: %1").arg(account.q()), QStringLiteral("User: Carla")},
         {QStringLiteral("Group member: Support, Anna Berger"), QString()},
@@ -1288,6 +1288,11 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         });
         EXPECT_TRUE(found) << c.item.toStdString() << " with " << c.line.toStdString() << " among " << items.join(u'|').toStdString();
     }
+    // The call list's switch, written beside its length, is said by the length's line as the
+    // caller list page shows it: no line of its own under a label no page shows.
+    for (const ChangeLogRecord& e : entries)
+        if (e.ItemName.q() == QLatin1String("User: Anna Berger") && e.OriginalValue.q().contains(QLatin1String("Entries in the call list")))
+            EXPECT_FALSE(e.OriginalValue.q().contains(QLatin1String("Keep a call list"))) << e.OriginalValue.q().toStdString();
     // A relation of this server's users is told by their names, not again by number and site; a
     // party of another site by its name and that site's, not by its number.
     for (const ChangeLogRecord& e : entries)
@@ -1363,7 +1368,7 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
         {QStringLiteral("Admin Profile Role: Helpdesk, 0"), QStringLiteral("Role: abc"), QString(), QStringLiteral("Right: abc")},
         {QStringLiteral("Admin Profile Role: Helpdesk, 0"), QStringLiteral("Role: 0"), QString(), QStringLiteral("Right: %1").arg(right)},
         {QStringLiteral("Setting: Server/Config/HQXClientID"), QStringLiteral("HQXClientID: first\nsecond"),
-         QStringLiteral("Server setting: HQX client ID"), QStringLiteral("HQX client ID: first second")},
+         QStringLiteral("Server setting: Server / Config / HQX client ID"), QStringLiteral("HQX client ID: first second")},
         {QStringLiteral("Us\ner: Anna"), QString(), QStringLiteral("Us er: Anna"), QString()},
         {QStringLiteral("\nUser\r: \n"), QString(), QStringLiteral("User :"), QString()},
     };

@@ -42,6 +42,7 @@
 
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTimer>
 #include <QPointer>
 #include <QBoxLayout>
@@ -195,6 +196,11 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
         {"group calling all members at once/MemberCalls", {QStringLiteral("AllowMemCalls")}},
         {"group/Timeout", {QStringLiteral("CallingTimeout")}},
+        // Automatic recording's box and its choice are the numbers' column and the switch of all calls.
+        {"form IDC_REC_AUTOMATIC", {QStringLiteral("global_config.RecAutoNumbers")}},
+        // A PIN is kept with its hash.
+        {"form IDC_PHONE_PIN", {QStringLiteral("users.PINHash")}},
+        {"form IDC_REC_ALL", {QStringLiteral("global_config.RecAutoNumbers")}},
     };
     return also;
 }
@@ -224,6 +230,8 @@ const std::set<std::string>& StoresNothing()
 const std::map<std::string, std::string>& CannotEdit()
 {
     static const std::string elsewhere = "walked in the sheet of \"server with its own reporting\", whose seed switches it on";
+    static const std::string cdr = "the call detail records are written into a file only in \"server with its own reporting\", whose "
+                                   "seed chooses the file: walked there";
     static const std::string reporting = "walked in the sheet of \"server\": a server that is its own reporting server has no address to type";
     static const std::string location = "the trunk group's location is the location node it is listed under: the page shows it and offers no other";
     static const std::string kNoFaxPrinters = "a server of type one has no fax printers: walked in \"user on a server of type two\"";
@@ -236,6 +244,16 @@ const std::map<std::string, std::string>& CannotEdit()
         {"server with its firmware, rates and phone controller/RecAutoNumbers", elsewhere},
         {"server with its firmware, rates and phone controller/SMTPUser", elsewhere},
         {"server with its own reporting/ReportingServerAddress", reporting},
+        {"server/form IDC_CDR_FOLDER", cdr}, {"server/form IDC_CDR_FILE_NAME", cdr}, {"server/form IDC_CDR_LIMIT", cdr},
+        {"server/form IDC_CDR_SIZE", cdr}, {"server/form IDC_CDR_HIDE_NONE", cdr}, {"server/form IDC_CDR_HIDDEN_COUNT", cdr},
+        {"server/form IDC_REC_ALL", elsewhere},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_FOLDER", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_FILE_NAME", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_LIMIT", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_SIZE", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_HIDE_NONE", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_CDR_HIDDEN_COUNT", cdr},
+        {"server with its firmware, rates and phone controller/form IDC_REC_ALL", elsewhere},
         {"server with its firmware, rates and phone controller/ReportingServerAddress", "walked in the sheet of \"server\""},
         {"trunk group/ID", location}, {"SIP provider trunk group/ID", location}, {"ENUM trunk group/ID", location},
         {"SIP gateway trunk group/ID", location},
@@ -345,6 +363,10 @@ const std::map<std::string, QStringList>& OddValues()
         {"server with its own reporting",
          {QStringLiteral("UPDATE \"global_config\" SET \"RecEnabled\" = 1, \"RecAutoNumbers\" = '100', \"UseSMTPAuthentication\" = 1, "
                          "\"SMTPUser\" = 'mailer'"),
+          // Call detail records into a file in a folder there is, some digits hidden and the file
+          // held to a size: the page's controls of them are open.
+          QStringLiteral("UPDATE \"global_config\" SET \"LogCDRMode\" = 1, \"CDRFileFolder\" = '%1', \"HiddenCDRNumberDigits\" = 3, "
+                         "\"MaxCDRFileSize\" = 5120000").arg(QDir::tempPath() + QStringLiteral("/calls.txt")),
           // A limit of conference rooms.
           QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
                          "VALUES ('Server', 'Config', 'MaximumNumbersOfConferenceRooms', '10')")}},
@@ -568,7 +590,23 @@ struct ShownEdit {
     QString key;    // of a field of one key of a key page: the key as the page names it ("Name Keys, Key 1")
     std::optional<QString> before, after;
     qint64 from = 0, to = 0;
+    // Every text the sheet (and the modal sheet or dialog of the field) showed: each line of the
+    // edit's entries is labelled by one of them, or by a heading and one, or one and its unit.
+    QSet<QString> pageTexts;
 };
+
+// Whether a change-log line's label is one the pages showed: a text of theirs, a heading and a
+// text ("Margins (cm), Left"), a text with its unit or its page's title ("Password (SIP)").
+bool OnPage(const QString& label, const QSet<QString>& texts)
+{
+    if (texts.contains(label.toLower().simplified())) return true;
+    if (label.endsWith(u')'))
+        if (const qsizetype open = label.lastIndexOf(QLatin1String(" (")); open > 0)
+            if (OnPage(label.left(open), texts) && OnPage(label.mid(open + 2).chopped(1), texts)) return true;
+    for (qsizetype comma = label.indexOf(QLatin1String(", ")); comma > 0; comma = label.indexOf(QLatin1String(", "), comma + 2))
+        if (OnPage(label.left(comma), texts) && OnPage(label.mid(comma + 2), texts)) return true;
+    return false;
+}
 
 // Fields whose change-log line does not yet read as the page shows the field, by "kind/member" or
 // by member on every sheet, and why. A field listed here that reads as its page is noted, so that
@@ -583,6 +621,12 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
                                        "in the page's own form: the log reads it as the page shows it when opened again, the open page as typed"},
         {"IDC_LINEKEY_NUMBER_EDIT", "the page shows a number with its owner's name and public number (a key without one the user's "
                                     "first), the entry the number the key holds"},
+        {"location/PublicAccessPrefixes", "the location's default prefix is kept apart from its prefixes as the first of them: the "
+                                          "location's entry holds it under a label of its own, which no page shows"},
+        {"fax server/JournalScheduleType", "the schedule's day and time are kept in one column whatever the choice, read under a "
+                                           "label of their own where the page shows them after the chosen button"},
+        {"user/ADOwner", "the owner's account joins the user's Windows accounts, whose entry reads under the accounts' own word, "
+                         "which the administration page does not show"},
     };
     return fields;
 }
@@ -659,17 +703,13 @@ QString HeadingAbove(QWidget* w)
     return QString();
 }
 
-// The label the page gives the control, read from its form: a group of radio buttons by what
+// The label the page shows for the control, read from its widgets (not from the forms the change
+// log reads, which would agree with a wrong reading of its own): a group of radio buttons by what
 // names the group, a control under a heading with the heading.
 QString ShownLabel(UINT form, QWidget* w)
 {
-    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-        int first = qmfc::ControlId(radio);
-        for (QRadioButton* r : RadioGroup(radio))
-            if (const int id = qmfc::ControlId(r); id > 0 && id < first) first = id;
-        return CPageFields::FormGroupLabel(form, first);
-    }
-    const QString label = CPageFields::FormLabel(form, qmfc::ControlId(w));
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) return PageGroupLabelOf(radio, CPageFields::FormTitle(form));
+    const QString label = PageLabelOf(w);
     const QString heading = label.isEmpty() ? QString() : HeadingAbove(w);
     return heading.isEmpty() ? label : heading + QStringLiteral(", ") + label;
 }
@@ -920,8 +960,10 @@ protected:
         const auto texts = [](const std::vector<StoreChange>& changes) {
             QStringList out;
             // A row added anew gets another key after a rollback: rows count by their table.
+            // A secret is sealed anew by each write: its sealed text says only that it was written.
+            static const QRegularExpression sealed(QStringLiteral("^'sb1:.*'$"));
             for (const StoreChange& c : changes)
-                out << (c.kind == StoreChange::Cell ? c.Text() + QStringLiteral(" -> ") + c.after
+                out << (c.kind == StoreChange::Cell ? c.Text() + QStringLiteral(" -> ") + QString(c.after).replace(sealed, QStringLiteral("(sealed)"))
                                                     : c.table + (c.kind == StoreChange::Added ? QStringLiteral(": row added") : QStringLiteral(": row removed")));
             out.sort();
             return out;
@@ -1283,6 +1325,12 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         } else if (f.unbound && combo && combo->isEditable()) {
             combo->setEditText(QStringLiteral("71"));
             retyped = true;
+        } else if (line && w->objectName() == QLatin1String("IDC_CDR_FOLDER")) {
+            // A folder on the server is checked there: one that is.
+            const QString folder = QDir::tempPath() + QStringLiteral("/call-records");
+            QDir().mkpath(folder);
+            Type(line, folder);
+            retyped = true;
         }
         if (!retyped) ChangeWithWhatItNeeds(page, w, 1, f.row, true);
         // A folder made required is typed as a full path.
@@ -1328,7 +1376,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                   PageName(page, f.page).toStdString() + " / " + f.member + (f.row ? " #" + std::to_string(f.row) : std::string());
             // A page without a binding table: its field is one column or item of what the page keeps.
             unbound = f.unbound && f.member.rfind("secret ", 0) != 0;
-            if (unbound) columns = UnboundColumns(modalName(f.subSheet));
+            if (unbound) columns = f.storeField.isEmpty() ? UnboundColumns(modalName(f.subSheet)) : QStringList{f.storeField};
             // A control named after its item stands for that item.
             if (static const QRegularExpression item(QStringLiteral("_ITEM(\\d+)$"));
                 unbound && item.match(QString::fromStdString(f.member)).hasMatch())
@@ -1338,22 +1386,30 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             if (unbound && f.member == "IDC_CALLER_LIST_LENGTH")
                 columns = {QStringLiteral("users.MaxPhoneCallListLen"), QStringLiteral("users.EnablePhoneCallList")};
             if (unbound)
-                if (const auto also = AlsoColumns().find(std::string(kind.what) + "/" + f.member); also != AlsoColumns().end()) columns << also->second;
+                for (const std::string& key : {std::string(kind.what) + "/" + f.member, f.member})
+                    if (const auto also = AlsoColumns().find(key); also != AlsoColumns().end()) columns << also->second;
             if (unbound && Selectors().count(f.member)) return;
             typed.reset();
             // The field as the page shows it, before and after the edit: the change log must read so.
             ShownEdit shown;
             const bool words = page && w && f.row == 0 && !qobject_cast<QListWidget*>(w) && !qobject_cast<QAbstractItemView*>(w);
             const bool line = words && LineField(page, w, kind.what, f.member);
+            // A secret the form names (a PIN typed in the clear) is logged only as set or not.
+            const bool secret = [&] {
+                const QString table = f.storeField.section(u'.', 0, 0), column = f.storeField.section(u'.', 1);
+                const ZConfigStore::CMZTableDef* def = table.isEmpty() ? nullptr : ZConfigStore::CMZTableCatalog::Definition(table);
+                const int at = def ? def->FieldIndex(column) : -1;
+                return at >= 0 && ZConfigStore::CMZIsConfidential(def->fields[static_cast<size_t>(at)].type);
+            }();
             if (words) {
                 shown.label = ShownLabel(page->GetTemplateId(), w);
                 shown.title = CPageFields::FormTitle(page->GetTemplateId());
-                shown.before = ShownValueOf(page, w, kind.what, f.member);
+                shown.before = secret ? std::nullopt : ShownValueOf(page, w, kind.what, f.member);
             }
             if (line) std::tie(shown.label, shown.before) = *LineField(page, w, kind.what, f.member);
             if (!edit(f, page, w, &columns)) return;
             if (words && !shown.label.isEmpty()) {
-                shown.after = line ? LineField(page, w, kind.what, f.member)->second : ShownValueOf(page, w, kind.what, f.member);
+                shown.after = secret ? std::nullopt : line ? LineField(page, w, kind.what, f.member)->second : ShownValueOf(page, w, kind.what, f.member);
                 // A field of the key the page's list of keys shows (not the count of keys).
                 if (static const QRegularExpression keyField(QStringLiteral("^(IDC_[A-Z]+KEY_)(?!COUNT$)")); f.unbound)
                     if (const auto m = keyField.match(w->objectName()); m.hasMatch())
@@ -1362,6 +1418,9 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                 shown.row = row;
                 shown.kind = kind.what;
                 shown.member = f.member;
+                shown.pageTexts = PageTexts(c.Window());
+                if (QWidget* modal = page->GetSheet() ? static_cast<QWidget*>(page->GetSheet()->GetSafeHwnd()) : nullptr)
+                    shown.pageTexts += PageTexts(modal);
                 shownEdit = shown;
             }
             boxes.clear();
@@ -1374,7 +1433,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             QPointer<QWidget> control(w);
             saved = Save(page);
             // What the page shows once applied (an address it wrote out whole) is what the log reads.
-            if (saved && shownEdit && control) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
+            if (saved && shownEdit && control && shownEdit->after) shownEdit->after = ShownValueOf(page, control, kind.what, f.member);
             if (saved && shownEdit && control && line) shownEdit->after = LineField(page, control, kind.what, f.member)->second;
             // Applied again without another edit, the sheet writes nothing more.
             if (saved) {
@@ -3055,66 +3114,6 @@ const QSet<QString>& WordedLabels()
     return labels;
 }
 
-// An entry as the change-log node lists it, with its id in the store.
-struct NodeEntry {
-    qint64 id = 0;
-    QString item, before, after;
-};
-
-// The open period's entries as its change-log node lists them (its item column, and each value
-// whole as the entry's window shows it), in the node's order, each with its id.
-std::vector<NodeEntry> NodeEntries(CPBXServer* server, ZConfigStore::CMSession& session)
-{
-    std::vector<NodeEntry> out;
-    auto* log = ChildOf<CScopePaneChangeLog>(server);
-    if (!log) return out;
-    log->CreateChildren();
-    CScopePaneChangeLogPeriod* open = nullptr;
-    const CFolderChildList periods = log->GetChildList();
-    for (int i = 0; i < periods.GetCount(); ++i)
-        if (auto* p = dynamic_cast<CScopePaneChangeLogPeriod*>(periods.GetAt(i)); p && p->IsOpenPeriod()) open = p;
-    if (!open) return out;
-    const QString original = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_ORIGINAL).q() + QStringLiteral(":\n");
-    const QString modified = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_MODIFIED).q() + QStringLiteral(":\n");
-    UINT_PTR cursor = 0;
-    FolderResultRecord* record = nullptr;
-    int image = 0;
-    while (open->GetNextResultItem(&cursor, &record, &image)) {
-        NodeEntry e;
-        LPCWSTR item = nullptr;
-        open->GetResultText(2, record->value, &item);
-        e.item = QString::fromWCharArray(item);
-        const QString text = open->EntryText(record->value).q();
-        const qsizetype at = text.indexOf(original), mat = text.indexOf(modified);
-        if (at >= 0) e.before = text.mid(at + original.size(), (mat > at ? mat : text.size()) - at - original.size());
-        if (mat >= 0) e.after = text.mid(mat + modified.size());
-        out.push_back(std::move(e));
-    }
-    // The node lists the period's entries by time, as the store orders them: the last ones.
-    QSqlQuery q = session.Exec(QStringLiteral("SELECT \"ID\" FROM \"change_log\" ORDER BY \"ChangedAt\", \"ID\""));
-    std::vector<qint64> ids;
-    while (q.next()) ids.push_back(q.value(0).toLongLong());
-    for (size_t i = 0; i < out.size() && i < ids.size(); ++i) out[out.size() - 1 - i].id = ids[ids.size() - 1 - i];
-    return out;
-}
-
-// A line's label and value ("Label: value", "Label:" for a blank field); false for no field's line.
-bool SplitLine(const QString& line, QString* label, QString* value)
-{
-    const qsizetype colon = line.indexOf(QLatin1String(": "));
-    if (colon > 0) {
-        *label = line.left(colon);
-        *value = line.mid(colon + 2).simplified();
-        return true;
-    }
-    if (line.endsWith(u':') && line.size() > 1) {
-        *label = line.chopped(1);
-        value->clear();
-        return true;
-    }
-    return false;
-}
-
 // Every entry the walk's writes left, as the change log node lists them: each kind in the
 // console's words, with no store name, code or row's own key; and each field's edit through its
 // page under the page's label, its values as the control showed them before and after.
@@ -3162,6 +3161,12 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
             QString label, value;
             for (const QString& line : e.before.split(u'\n'))
                 if (SplitLine(line, &label, &value)) was.insert(label, value);
+            // No label that is on no page: every line of the entry, on either side.
+            if (!edit.pageTexts.isEmpty())
+                for (const QString& side : {e.before, e.after})
+                    for (const QString& line : side.split(u'\n'))
+                        if (SplitLine(line, &label, &value) && !OnPage(label, edit.pageTexts))
+                            wrong << QStringLiteral("\"%1\" is labelled by a text no page of the sheet shows").arg(line);
             for (const QString& line : e.after.split(u'\n')) {
                 if (!SplitLine(line, &label, &value)) continue;
                 labels << label;
@@ -3179,6 +3184,7 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
                     wrong << QStringLiteral("\"%1\" reads \"%2\" before, the page showed \"%3\"").arg(label, was.value(label), *edit.before);
             }
         }
+        wrong.removeDuplicates();
         if (!found)
             wrong << QStringLiteral("no line under the page's label \"%1\" (lines: %2)").arg(edit.label, labels.join(QStringLiteral(", ")));
         auto known = ReadsUnlikeItsPage().find(edit.kind + "/" + edit.member);

@@ -1,11 +1,19 @@
 #include "sheetwalk.h"
 
+#include "server/scopepanechangelog.h"
+#include "server/scopepanechangelogperiod.h"
+
 #include "platform/mfc/ui/wnd.h"
 #include <QDateTimeEdit>
 #include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/datetimewidget.h"
 #include <QRegularExpression>
 #include <QSet>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QTabBar>
+#include <functional>
 #include "platform/storeclient/cmztablecatalog.h"
 
 #include <algorithm>
@@ -504,6 +512,149 @@ const SheetKind* SheetNamed(const std::string& what)
     return nullptr;
 }
 
+namespace {
+// A text as a label reads: without the accelerator mark and a closing colon, on one line.
+QString AsLabel(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    out = out.simplified();
+    if (out.endsWith(u':')) out.chop(1);
+    return out.trimmed();
+}
+// The text of a widget that names what stands beside it (a label, a choice's or a box's text).
+QString NamingText(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) return static_cast<QAbstractButton*>(w)->text();
+    return QString();
+}
+// The box layout that holds the widget, with its place there; null: none.
+QBoxLayout* BoxOf(QWidget* w, int* at)
+{
+    QWidget* parent = w->parentWidget();
+    if (!parent || !parent->layout()) return nullptr;
+    const std::function<QBoxLayout*(QLayout*)> find = [&](QLayout* layout) -> QBoxLayout* {
+        for (int i = 0; i < layout->count(); ++i) {
+            if (layout->itemAt(i)->widget() == w) {
+                if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+                    *at = i;
+                    return box;
+                }
+                return nullptr;
+            }
+            if (QLayout* inner = layout->itemAt(i)->layout())
+                if (QBoxLayout* found = find(inner)) return found;
+        }
+        return nullptr;
+    };
+    return find(parent->layout());
+}
+// The grid that holds the widget, with its row and column; null: none.
+QGridLayout* CellOf(QWidget* w, int* row, int* column)
+{
+    if (QWidget* parent = w->parentWidget())
+        for (QGridLayout* grid : parent->findChildren<QGridLayout*>())
+            if (const int at = grid->indexOf(w); at >= 0) {
+                int rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(at, row, column, &rowSpan, &columnSpan);
+                return grid;
+            }
+    return nullptr;
+}
+// The widgets of one row of a grid.
+QList<QWidget*> RowOf(QGridLayout* grid, int row)
+{
+    QList<QWidget*> out;
+    for (int i = 0; i < grid->count(); ++i) {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        grid->getItemPosition(i, &r, &c, &rs, &cs);
+        if (r != row) continue;
+        if (QWidget* w = grid->itemAt(i)->widget()) out << w;
+        else if (QLayout* inner = grid->itemAt(i)->layout())
+            for (int j = 0; j < inner->count(); ++j)
+                if (QWidget* iw = inner->itemAt(j)->widget()) out << iw;
+    }
+    return out;
+}
+} // namespace
+
+QString PageLabelOf(QWidget* w)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) return AsLabel(button->text());
+    QString label;
+    if (QWidget* form = w->window())
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->buddy() == w && !l->text().isEmpty()) label = AsLabel(l->text());
+    int row = 0, column = 0;
+    if (label.isEmpty())
+        if (QGridLayout* grid = CellOf(w, &row, &column))
+            for (int c = 0; c < column; ++c)
+                if (QLayoutItem* cell = grid->itemAtPosition(row, c); cell && cell->widget() && !NamingText(cell->widget()).isEmpty())
+                    label = AsLabel(NamingText(cell->widget()));
+    int at = 0;
+    QBoxLayout* line = BoxOf(w, &at);
+    if (label.isEmpty() && line && at > 0)
+        if (QWidget* before = line->itemAt(at - 1)->widget(); before && !NamingText(before).isEmpty()) label = AsLabel(NamingText(before));
+    if (label.isEmpty())
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* group = qobject_cast<QGroupBox*>(p); group && !group->title().isEmpty()) return AsLabel(group->title());
+    if (label.isEmpty()) return AsLabel(w->accessibleName());
+    // A unit shown right after the control on its line.
+    if (line && at + 1 < line->count())
+        if (auto* unit = qobject_cast<QLabel*>(line->itemAt(at + 1)->widget()); unit && !unit->text().trimmed().endsWith(u':'))
+            label += QStringLiteral(" (%1)").arg(AsLabel(unit->text()));
+    return label;
+}
+
+QString PageGroupLabelOf(QRadioButton* radio, const QString& title)
+{
+    QRadioButton* first = radio;
+    for (QRadioButton* r : RadioGroup(radio))
+        if (qmfc::ControlId(r) > 0 && qmfc::ControlId(r) < qmfc::ControlId(first)) first = r;
+    for (QWidget* p = first->parentWidget(); p; p = p->parentWidget())
+        if (auto* group = qobject_cast<QGroupBox*>(p); group && !group->title().isEmpty()) return AsLabel(group->title());
+    int row = 0, column = 0;
+    if (QGridLayout* grid = CellOf(first, &row, &column)) {
+        for (int c = 0; c < column; ++c)
+            if (QLayoutItem* cell = grid->itemAtPosition(row, c); cell && qobject_cast<QLabel*>(cell->widget()))
+                return AsLabel(qobject_cast<QLabel*>(cell->widget())->text());
+        // A label alone on the line above: one beside a control of its own names that control.
+        const QList<QWidget*> above = row > 0 ? RowOf(grid, row - 1) : QList<QWidget*>();
+        if (above.size() == 1)
+            if (auto* label = qobject_cast<QLabel*>(above.front()); label && !label->buddy() && !label->text().isEmpty())
+                return AsLabel(label->text());
+    }
+    int at = 0;
+    if (QBoxLayout* line = BoxOf(first, &at); line && at > 0)
+        if (auto* label = qobject_cast<QLabel*>(line->itemAt(at - 1)->widget()); label && !label->buddy() && !label->text().isEmpty())
+            return AsLabel(label->text());
+    return title;
+}
+
+QSet<QString> PageTexts(QWidget* window)
+{
+    QSet<QString> out;
+    if (!window) return out;
+    const auto add = [&](const QString& text) {
+        if (const QString label = AsLabel(text); !label.isEmpty()) out.insert(label.toLower());
+    };
+    add(window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w)) add(label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) add(button->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(w)) add(group->title());
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i) add(tabs->tabText(i));
+        if (!w->windowTitle().isEmpty()) add(w->windowTitle());
+        if (!w->accessibleName().isEmpty()) add(w->accessibleName());
+    }
+    return out;
+}
+
 QList<QRadioButton*> RadioGroup(QRadioButton* radio)
 {
     if (radio->group()) {
@@ -728,5 +879,60 @@ QComboBox* KeyChoice(QWidget* control)
         if (keys->objectName() == name.chopped(5) + QStringLiteral("KEYS") && keys->isVisible()) return keys;
     return nullptr;
 }
+
+// The open period's entries as its change-log node lists them (its item column, and each value
+// whole as the entry's window shows it), in the node's order, each with its id.
+std::vector<NodeEntry> NodeEntries(CPBXServer* server, ZConfigStore::CMSession& session)
+{
+    std::vector<NodeEntry> out;
+    auto* log = ChildOf<CScopePaneChangeLog>(server);
+    if (!log) return out;
+    log->CreateChildren();
+    CScopePaneChangeLogPeriod* open = nullptr;
+    const CFolderChildList periods = log->GetChildList();
+    for (int i = 0; i < periods.GetCount(); ++i)
+        if (auto* p = dynamic_cast<CScopePaneChangeLogPeriod*>(periods.GetAt(i)); p && p->IsOpenPeriod()) open = p;
+    if (!open) return out;
+    const QString original = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_ORIGINAL).q() + QStringLiteral(":\n");
+    const QString modified = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_MODIFIED).q() + QStringLiteral(":\n");
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    int image = 0;
+    while (open->GetNextResultItem(&cursor, &record, &image)) {
+        NodeEntry e;
+        LPCWSTR item = nullptr;
+        open->GetResultText(2, record->value, &item);
+        e.item = QString::fromWCharArray(item);
+        const QString text = open->EntryText(record->value).q();
+        const qsizetype at = text.indexOf(original), mat = text.indexOf(modified);
+        if (at >= 0) e.before = text.mid(at + original.size(), (mat > at ? mat : text.size()) - at - original.size());
+        if (mat >= 0) e.after = text.mid(mat + modified.size());
+        out.push_back(std::move(e));
+    }
+    // The node lists the period's entries by time, as the store orders them: the last ones.
+    QSqlQuery q = session.Exec(QStringLiteral("SELECT \"ID\" FROM \"change_log\" ORDER BY \"ChangedAt\", \"ID\""));
+    std::vector<qint64> ids;
+    while (q.next()) ids.push_back(q.value(0).toLongLong());
+    for (size_t i = 0; i < out.size() && i < ids.size(); ++i) out[out.size() - 1 - i].id = ids[ids.size() - 1 - i];
+    return out;
+}
+
+// A line's label and value ("Label: value", "Label:" for a blank field); false for no field's line.
+bool SplitLine(const QString& line, QString* label, QString* value)
+{
+    const qsizetype colon = line.indexOf(QLatin1String(": "));
+    if (colon > 0) {
+        *label = line.left(colon);
+        *value = line.mid(colon + 2).simplified();
+        return true;
+    }
+    if (line.endsWith(u':') && line.size() > 1) {
+        *label = line.chopped(1);
+        value->clear();
+        return true;
+    }
+    return false;
+}
+
 
 } // namespace sheetwalk

@@ -76,10 +76,12 @@ namespace serverids {
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -272,6 +274,9 @@ struct Field {
     // Not a row of a binding table: a control of a page without one, or a secret the page keeps
     // beside its table.
     bool unbound = false;
+    // Of a control a form names beside a page's binding table (one that shows a field as several
+    // controls, or that a page exchanges itself): the stored field it names, "table.column".
+    QString storeField = {};
 };
 
 QList<QRadioButton*> RadioGroup(QRadioButton* radio);
@@ -288,6 +293,30 @@ void Type(QWidget* w, const QString& text);
 void Change(QWidget* w, int step, int row = 0);
 // Changes the control and fills in what the change makes required (see its definition).
 void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int row, bool secrets = false);
+
+// The label a page shows for a control, read from its widgets as the administrator reads them
+// (never from the forms the change log reads): a box's or button's own text, else the label that
+// names it (its buddy, else the label or choice before it on its line, else its group's title),
+// with a unit shown after it on its line ("Limit the file size to (KB)"); without "&" and ":".
+QString PageLabelOf(QWidget* w);
+// What names a group of radio buttons on its page, read from its widgets: its group box's title,
+// a label before its first button on that button's line, a label alone on the line above it;
+// else `title`, the page's.
+QString PageGroupLabelOf(QRadioButton* radio, const QString& title);
+// Every text a window shows that names something (labels, buttons' and boxes' texts, group
+// titles, tabs, the window's title), as labels read: without "&" and a closing ":".
+QSet<QString> PageTexts(QWidget* window);
+
+// An entry as the change-log node lists it, with its id in the store.
+struct NodeEntry {
+    qint64 id = 0;
+    QString item, before, after;
+};
+// The open period's entries as its change-log node lists them (its item column, and each value
+// whole as the entry's window shows it), in the node's order, each with its id.
+std::vector<NodeEntry> NodeEntries(CPBXServer* server, ZConfigStore::CMSession& session);
+// A line's label and value ("Label: value", "Label:" for a blank field); false for no field's line.
+bool SplitLine(const QString& line, QString* label, QString* value);
 
 // A control of a page without a binding table, named by its form name (a check list's rows each
 // by the list's name and the row's place).
@@ -436,6 +465,23 @@ protected:
                 for (const CBindingTable::Row& row : p->Bindings()->Rows())
                     if (row.controlId && row.exchange && *row.member)
                         fields.push_back({page, row.controlId, row.member, subSheet, rows[row.controlId]++});
+                // Every other control the form names a stored field by, that the administrator can
+                // give a value (not a button that runs something): walked as its field.
+                if (everySubSheet)
+                    for (QWidget* w : static_cast<QWidget*>(p->GetSafeHwnd())->findChildren<QWidget*>()) {
+                        const QString named = w->property("storeField").toString();
+                        const int id = qmfc::ControlId(w);
+                        auto* line = qobject_cast<QLineEdit*>(w);
+                        // A secret is walked with the page's secrets above; a list of rows its dialogs edit
+                        // (a trunk's number ranges) by the walks of those dialogs; a control that stands
+                        // for one value of a field (a button of a choice) with the row of that field.
+                        if (named.isEmpty() || id <= 0 || rows.count(id) || qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) ||
+                            (line && line->echoMode() != QLineEdit::Normal) || ValueCount(w, 0) == 0 ||
+                            w->property("storeValue").isValid())
+                            continue;
+                        fields.push_back({page, id, "form " + w->objectName().toStdString(), subSheet, 0, true, named});
+                        rows[id] = 1;
+                    }
             }
         };
         take(*c.sheet, -1);
