@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <optional>
 #include <cstring>
+#include <unordered_set>
 #include <limits>
 #include <utility>
 
@@ -1119,14 +1120,18 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
     QString remote[3], remoteLabel[3];
     if (table && table->relation && rowName && (!local[1] || !local[2]))
         RemoteParties(lines, *table, local, rowName, remote, remoteLabel);
+    // The fields that have a line, read once where a field derived from another asks for its source.
+    std::optional<std::unordered_set<QStringView, ViewHash>> named;
     QString out;
     qsizetype copied = 0;  // lines up to here are in out already
     for (qsizetype start = 0; start < lines.size();) {
         qsizetype end = lines.indexOf(u'\n', start);
         if (end < 0)
             end = lines.size();
-        const qsizetype colon = lines.indexOf(u':', start);
-        const bool field = colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ';
+        // Within the line only: a text of many lines without a colon is read once, not once a line.
+        const qsizetype inLine = QStringView(lines).mid(start, end - start).indexOf(u':');
+        const qsizetype colon = inLine < 0 ? -1 : start + inLine;
+        const bool field = colon > start && colon + 1 < lines.size() && lines[colon + 1] == u' ';
         if (!field && start > 0 && copied <= start - 1) {
             // A line of no field goes on the value before it (a name holding a line break): one
             // line, as the lists show the name.
@@ -1146,8 +1151,14 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 // A party's line without a value (the group of a user party) says nothing either.
                 const bool emptyParty = (found->second.party || found->second.partyKind == kLocalParty) && value.isEmpty();
                 const auto hasLine = [&](const char* field) {
-                    const QString head = QLatin1String(field) + QStringLiteral(": ");
-                    return lines.startsWith(head) || lines.contains(u'\n' + head);
+                    if (!named) {
+                        named.emplace();
+                        for (const QStringView line : QStringView(lines).split(u'\n'))
+                            if (const qsizetype c = line.indexOf(QLatin1String(": ")); c >= 0)
+                                named->insert(line.left(c));
+                    }
+                    const QString name = QLatin1String(field);
+                    return named->count(QStringView(name)) > 0;
                 };
                 const bool saidBySource = found->second.follows && hasLine(found->second.follows);
                 if (found->second.ownKey || local[found->second.party] || emptyParty || saidBySource) {
