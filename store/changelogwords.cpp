@@ -899,7 +899,15 @@ void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
 
 void CChangeLogWords::NameValues(const QString& field, QHash<QString, QString> names)
 {
-    m_valueNames.insert(field, std::move(names));
+    const QHash<QString, QString>* kept = &(m_valueNames[field] = std::move(names));
+    const auto point = [&](Table& table) {
+        if (const auto found = table.fields.find(QStringView(field)); found != table.fields.end())
+            found->second.valueNames = kept;
+    };
+    for (auto& [area, table] : m_tables)
+        point(table);
+    for (auto& [path, setting] : m_settings)
+        point(setting.line);
 }
 
 QString CChangeLogWords::AccountName(const QString& sid) const
@@ -988,6 +996,13 @@ QString CChangeLogWords::Item(const QString& stored) const
     const auto found = m_areas.find(cut < 0 ? QStringView(item) : QStringView(item).left(cut));
     if (found == m_areas.end())
         return item;
+    const bool account = found->second == m_accountWord && item.size() - cut > 2;
+    if (cut >= 0 && !account && !item.startsWith(kTimeSlicePrefix)) {
+        // The word and the rest as they stand, in one piece.
+        QString out;
+        out.reserve(found->second.size() + item.size() - cut);
+        return out.append(found->second).append(QStringView(item).mid(cut));
+    }
     QString rest = item.mid(cut);
     // A time slice by its day's name; a Windows account by the account's name.
     if (item.startsWith(kTimeSlicePrefix)) {
@@ -1213,8 +1228,8 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 // Blanks alone (a file's culture of none) are an empty field.
                 if (shown.isEmpty() && !value.isEmpty() && value.trimmed().isEmpty())
                     blank = true;
-                if (const auto names = m_valueNames.constFind(name.toString()); names != m_valueNames.cend() && shown.isEmpty())
-                    shown = names->value(value.toString());
+                if (found->second.valueNames && shown.isEmpty())
+                    shown = found->second.valueNames->value(value.toString());
                 bool number = false;
                 if (found->second.target && rowName && shown.isEmpty())
                     if (const qint64 key = value.toLongLong(&number); number) {
