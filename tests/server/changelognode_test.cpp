@@ -339,6 +339,9 @@ TEST_P(ChangeLogNodeTest, AnyStoredRowListsOnOneLine)
 // neither the machine's speed nor its load decides.
 TEST_P(ChangeLogNodeTest, AValueOfManyLinesListsInLinearTime)
 {
+    // The reading is the same on both stores; a shared store bounds a log's text below these sizes.
+    if (GetParam() == StoreFixture::PostgreSQL)
+        GTEST_SKIP() << "read alike on both stores: measured on SQLite, whose texts may be long enough";
     const struct {
         const char* what;
         QString (*item)(int n);
