@@ -151,14 +151,20 @@ void CScopePaneChangeLogPeriod::LoadEntries()
         Row& row = m_entries.emplace_back();
         row.owner = this;
         row.date = e.Date;
+        // The day and time as read, else taken from the date.
+        QDate day = e.Day;
+        QTime time = e.Time;
         SYSTEMTIME st;
-        if (e.Date.GetStatus() != COleDateTime::invalid && e.Date.GetAsSystemTime(st)) {
-            const QDate day(st.wYear, st.wMonth, st.wDay);
+        if (!day.isValid() && e.Date.GetStatus() != COleDateTime::invalid && e.Date.GetAsSystemTime(st)) {
+            day = QDate(st.wYear, st.wMonth, st.wDay);
+            time = QTime(st.wHour, st.wMinute, st.wSecond);
+        }
+        if (day.isValid() && e.Date.GetStatus() != COleDateTime::invalid) {
             if (day != lastDay) {
                 lastDay = day;
                 dayText = locale.toString(day, dateFormat) + u' ';
             }
-            row.cells[0] = m_texts.Add(dayText, timeText.Format(QTime(st.wHour, st.wMinute, st.wSecond)));
+            row.cells[0] = m_texts.Add(dayText, timeText.Format(time));
         } else {
             row.cells[0] = NoText;
         }

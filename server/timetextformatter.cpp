@@ -97,7 +97,8 @@ const QString& CTimeTextFormatter::Format(const QTime& time)
         m_text = m_locale.toString(time, m_format);
         return m_text;
     }
-    m_text.clear();
+    // Emptied, not freed: every time's text is written into the one buffer.
+    m_text.resize(0);
     for (const Piece& piece : m_pieces) {
         switch (piece.field) {
         case Field::Literal: m_text += piece.literal; break;

@@ -247,6 +247,10 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                     d.date().getDate(&y, &m, &day);
                     const QTime t = d.time();
                     r.Date = COleDateTime(y, m, day, t.hour(), t.minute(), t.second());
+                    if (r.Date.GetStatus() == COleDateTime::valid) {
+                        r.Day = QDate(y, m, day);
+                        r.Time = QTime(t.hour(), t.minute(), t.second());
+                    }
                 }
                 // The entry's own texts are shared, not copied through the library's wide strings.
                 r.User = CString(e.m_user);

@@ -3,8 +3,15 @@
 #include "platform/mfc/coledatetime.h"
 #include "platform/mfc/cstring.h"
 
+#include <QDate>
+#include <QTime>
+
 struct ChangeLogRecord {
     COleDateTime Date;             // local time; invalid when the store holds none
+    // Date's day and time of day as read, so that a long list need not take Date apart again;
+    // invalid where Date is (or where they were not set).
+    QDate Day;
+    QTime Time;
     CString User;
     CString ItemName;
     CString KindLocalized;

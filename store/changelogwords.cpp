@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <cstring>
+#include <unordered_set>
 #include <limits>
 #include <utility>
 
@@ -1111,7 +1112,15 @@ void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
 
 void CChangeLogWords::NameValues(const QString& field, QHash<QString, QString> names)
 {
-    m_valueNames.insert(field, std::move(names));
+    const QHash<QString, QString>* kept = &(m_valueNames[field] = std::move(names));
+    const auto point = [&](Table& table) {
+        if (const auto found = table.fields.find(QStringView(field)); found != table.fields.end())
+            found->second.valueNames = kept;
+    };
+    for (auto& [area, table] : m_tables)
+        point(table);
+    for (auto& [path, setting] : m_settings)
+        point(setting.line);
 }
 
 QString CChangeLogWords::AccountName(const QString& sid) const
@@ -1209,6 +1218,13 @@ QString CChangeLogWords::Item(const QString& stored) const
     const auto found = m_areas.find(cut < 0 ? QStringView(item) : QStringView(item).left(cut));
     if (found == m_areas.end())
         return item;
+    const bool account = found->second == m_accountWord && item.size() - cut > 2;
+    if (cut >= 0 && !account && !item.startsWith(kTimeSlicePrefix)) {
+        // The word and the rest as they stand, in one piece.
+        QString out;
+        out.reserve(found->second.size() + item.size() - cut);
+        return out.append(found->second).append(QStringView(item).mid(cut));
+    }
     QString rest = item.mid(cut);
     // A time slice by its day's name; a Windows account by the account's name.
     if (item.startsWith(kTimeSlicePrefix)) {
@@ -1354,14 +1370,18 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
     QString remote[3], remoteLabel[3];
     if (table && table->relation && rowName && (!local[1] || !local[2]))
         RemoteParties(lines, *table, local, rowName, remote, remoteLabel);
+    // The fields that have a line, read once where a field derived from another asks for its source.
+    std::optional<std::unordered_set<QStringView, ViewHash>> named;
     QString out;
     qsizetype copied = 0;  // lines up to here are in out already
     for (qsizetype start = 0; start < lines.size();) {
         qsizetype end = lines.indexOf(u'\n', start);
         if (end < 0)
             end = lines.size();
-        const qsizetype colon = lines.indexOf(u':', start);
-        const bool field = colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ';
+        // Within the line only: a text of many lines without a colon is read once, not once a line.
+        const qsizetype inLine = QStringView(lines).mid(start, end - start).indexOf(u':');
+        const qsizetype colon = inLine < 0 ? -1 : start + inLine;
+        const bool field = colon > start && colon + 1 < lines.size() && lines[colon + 1] == u' ';
         if (!field && start > 0 && copied <= start - 1) {
             // A line of no field goes on the value before it (a name holding a line break): one
             // line, as the lists show the name.
@@ -1381,8 +1401,14 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 // A party's line without a value (the group of a user party) says nothing either.
                 const bool emptyParty = (found->second.party || found->second.partyKind == kLocalParty) && value.isEmpty();
                 const auto hasLine = [&](const char* field) {
-                    const QString head = QLatin1String(field) + QStringLiteral(": ");
-                    return lines.startsWith(head) || lines.contains(u'\n' + head);
+                    if (!named) {
+                        named.emplace();
+                        for (const QStringView line : QStringView(lines).split(u'\n'))
+                            if (const qsizetype c = line.indexOf(QLatin1String(": ")); c >= 0)
+                                named->insert(line.left(c));
+                    }
+                    const QString name = QLatin1String(field);
+                    return named->count(QStringView(name)) > 0;
                 };
                 bool saidBySource = found->second.follows && hasLine(found->second.follows);
                 for (const char* const* by = found->second.saidBy; by && *by && !saidBySource; ++by)
@@ -1439,8 +1465,8 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 // Blanks alone (a file's culture of none) are an empty field.
                 if (shown.isEmpty() && !value.isEmpty() && value.trimmed().isEmpty())
                     blank = true;
-                if (const auto names = m_valueNames.constFind(name.toString()); names != m_valueNames.cend() && shown.isEmpty())
-                    shown = names->value(value.toString());
+                if (found->second.valueNames && shown.isEmpty())
+                    shown = found->second.valueNames->value(value.toString());
                 bool number = false;
                 if (found->second.target && rowName && shown.isEmpty())
                     if (const qint64 key = value.toLongLong(&number); number) {

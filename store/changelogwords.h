@@ -14,6 +14,7 @@
 #include <QStringView>
 #include <deque>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -118,6 +119,8 @@ private:
         // The label of the box that switches it on, whose line goes before its own: ticked
         // while it holds a number, unticked for none.
         QString switchLabel;
+        // The names its values read as (see NameValues), or null: looked up once per field.
+        const QHash<QString, QString>* valueNames = nullptr;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
@@ -154,7 +157,9 @@ private:
     // An account's name by its SID (a SID no account has as it stands), each SID looked up once.
     QString AccountName(const QString& sid) const;
     QString m_accountWord;                              // the word for a user's Windows account
-    QHash<QString, QHash<QString, QString>> m_valueNames;  // by field: an id's name, as the console's list shows it
+    // By field: an id's name, as the console's list shows it; each table's field of that name
+    // points to its names (kept in place: a map's values do not move).
+    std::map<QString, QHash<QString, QString>> m_valueNames;
     mutable QHash<QString, QString> m_accounts;         // SID -> account name, as looked up
     QHash<QString, QString> m_ownersByName;  // an owned row's name -> its owner's name
     QSet<QString> m_linesTrunks;                         // trunks' items whose controller is their lines

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <random>
 
+#include <time.h>
+
 
 namespace {
 
@@ -329,6 +331,73 @@ TEST_P(ChangeLogNodeTest, AnyStoredRowListsOnOneLine)
         }
     }
     EXPECT_EQ(listed, rows.size());
+}
+
+// A stored text of many lines lists in time linear in its length: each shape below, read with 4N
+// line breaks, takes about four times as long as with N (one read each way, not one per line,
+// would take sixteen). Times are the thread's processor time, the least of three listings, so that
+// neither the machine's speed nor its load decides.
+TEST_P(ChangeLogNodeTest, AValueOfManyLinesListsInLinearTime)
+{
+    // The reading is the same on both stores; a shared store bounds a log's text below these sizes.
+    if (GetParam() == StoreFixture::PostgreSQL)
+        GTEST_SKIP() << "read alike on both stores: measured on SQLite, whose texts may be long enough";
+    const struct {
+        const char* what;
+        QString (*item)(int n);
+        QString (*value)(int n);
+        int breaks = 60000;  // N, within the store's bound on a text at 4N
+    } shapes[] = {
+        {"lines without a colon after a field", [](int) { return QStringLiteral("User: Anna"); },
+         [](int n) { return QStringLiteral("Comment: a") + QStringLiteral("\nx").repeated(n); }},
+        {"a field after many empty lines", [](int) { return QStringLiteral("User: Anna"); },
+         [](int n) { return QStringLiteral("\n").repeated(n) + QStringLiteral("Comment: a"); }},
+        {"many lines of a field derived from another", [](int) { return QStringLiteral("User: Anna"); },
+         [](int n) { return QStringLiteral("PINHash: 1\n").repeated(n); }, 20000},
+        {"a setting's value", [](int) { return QStringLiteral("Setting: Server/Config/PublicServerIPAddress"); },
+         [](int n) { return QStringLiteral("PublicServerIPAddress: a") + QStringLiteral("\n: b").repeated(n); }},
+        {"a time slice", [](int) { return QStringLiteral("Time Slice: 1, 1"); },
+         [](int n) { return QStringLiteral("DayOfWeek: 1\nStartMinOfDay: 0\nEndMinOfDay: 60") + QStringLiteral("\r\n").repeated(n); }},
+        {"an item of many lines", [](int n) { return QStringLiteral("User: Anna") + QStringLiteral("\nb").repeated(n); },
+         [](int) { return QStringLiteral("Name: Anna"); }},
+    };
+    const auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    };
+    node->CreateChildren();
+    for (const auto& shape : shapes) {
+        double seconds[2] = {0, 0};
+        for (const int size : {0, 1}) {
+            const int n = shape.breaks * (size == 0 ? 1 : 4);
+            fixture->Scalar(QStringLiteral("DELETE FROM \"change_log\""));
+            fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", "
+                                           "\"ModifiedValue\") VALUES (?, 'admin', 1, ?, ?, ?) RETURNING \"ID\""),
+                            {QDateTime::currentDateTime().toMSecsSinceEpoch(), shape.item(n), shape.value(n), shape.value(n) + u'2'});
+            double least = 1e9;
+            for (int round = 0; round < 3; ++round) {
+                CScopePaneChangeLogPeriod* period = Periods().back();
+                const double start = cpuSeconds();
+                UINT_PTR cursor = 0;
+                FolderResultRecord* record = nullptr;
+                int listed = 0;
+                while (period->GetNextResultItem(&cursor, &record, nullptr)) {
+                    ++listed;
+                    for (int column : {2, 4, 5}) {
+                        LPCWSTR cell = nullptr;
+                        period->GetResultText(column, record->value, &cell);
+                    }
+                    EXPECT_FALSE(period->EntryText(record->value).IsEmpty());
+                }
+                least = std::min(least, cpuSeconds() - start);
+                ASSERT_EQ(listed, 1) << shape.what;
+            }
+            seconds[size] = least;
+        }
+        EXPECT_LT(seconds[1], 8 * seconds[0]) << shape.what << ": " << seconds[0] << " s with " << shape.breaks << " line breaks, " << seconds[1]
+                                              << " s with four times as many";
+    }
 }
 
 // The date column sorts as dates do: the 3rd before the 15th, whatever their texts say.
