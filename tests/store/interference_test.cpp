@@ -246,6 +246,7 @@ struct Driver {
     bool removes = false;                              // the path removes the record
     QStringList writes = {};                           // the record's columns the path changes
     const char* name = nullptr;                        // the record's row by its Name, where its key is no number
+    bool onlyGone = false;                             // a row of the telephone server's own state: only its going counts
 };
 
 struct Ctx {
@@ -433,6 +434,12 @@ void Prepare(Ctx& c)
     s.Scalar(QStringLiteral(R"(INSERT INTO "reporting_clients" ("ClientID", "Name", "Status", "IsServer") VALUES ('{00000000-0000-0000-0000-000000000001}', 'This server', 0, 1))"));
     s.Scalar(QStringLiteral(R"(INSERT INTO "reporting_clients" ("ClientID", "Name", "Status") VALUES ('{00000000-0000-0000-0000-000000000002}', 'Branch', 1))"));
     s.Scalar(QStringLiteral(R"(UPDATE "reporting_clients" SET "DeactivationDate" = 1900000000000 WHERE "Name" = 'Branch')"));
+    // A pair of servers, a call in progress, a report with a document to send again.
+    for (const auto& [name, value] : {std::pair{"IsMss", "1"}, std::pair{"ConnectedToPeer", "1"}, std::pair{"Active", "0"}, std::pair{"RemoteServer", "pbx-b"}})
+        s.SetGlobalItem(QStringLiteral("Standby"), QStringLiteral("State"), QString::fromLatin1(name), QString::fromLatin1(value));
+    s.Scalar(QStringLiteral(R"(INSERT INTO "active_calls" ("CallID", "OriginationNumber", "CalledNumber") VALUES (4242, '150', '0301234'))"));
+    s.Scalar(QStringLiteral(R"(INSERT INTO "reports" ("ReportID", "GenerationDate") VALUES ('{00000000-0000-0000-0000-000000000011}', 1700000000000))"));
+    s.Scalar(QStringLiteral(R"(INSERT INTO "report_documents" ("ReportDocID", "ReportID", "Recipient") VALUES ('{00000000-0000-0000-0000-000000000012}', '{00000000-0000-0000-0000-000000000011}', 0))"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1163,6 +1170,25 @@ std::map<std::string, Driver> Drivers()
     };
     d["SetReportingClientDeactivation"] = reporting(true);
     d["RemoveReportingClientDeactivation"] = reporting(false);
+    // Commands to the telephone server: they write its request and read no record of their own.
+    d["CancelCall"] = {"call", "active_calls", [](Ctx&) { return 4242; },
+                       [](Ctx& c, int id) -> Write { return [&c, id] { return c.mine.CancelCall(id) != FALSE; }; },
+                       {}, true, {}, nullptr, true};
+    d["ResendReports"] = {"report", "reports", NoRecord,
+                          [](Ctx& c, int) -> Write {
+                              std::list<ReportRecord> reports;
+                              if (!c.mine.GetReports(&reports) || reports.empty()) return {};
+                              auto report = std::make_shared<ReportRecord>(reports.front());
+                              return [&c, report] { return c.mine.ResendReports(report.get()) != FALSE; };
+                          }};
+    d["CreateReportNow"] = {"server settings", "global_config", GlobalConfig,
+                            [](Ctx& c, int) -> Write { return [&c] { return c.mine.CreateReportNow() != FALSE; }; }};
+    d["StartFullSync"] = {"server settings", "global_config", GlobalConfig,
+                          [](Ctx& c, int) -> Write { return [&c] { return c.mine.StartFullSync(TRUE) != FALSE; }; }};
+    d["SetIFBServerState"] = {"server settings", "global_config", GlobalConfig,
+                              [](Ctx& c, int) -> Write { return [&c] { return c.mine.SetIFBServerState(TRUE) != FALSE; }; }};
+    d["AdjustHoldMusicVolume"] = {"server settings", "global_config", GlobalConfig,
+                                  [](Ctx& c, int) -> Write { return [&c] { return c.mine.AdjustHoldMusicVolume(40, TRUE) == 0; }; }};
     d["EnableCallsLogins"] = {"server settings", "global_config", GlobalConfig,
                               [](Ctx& c, int) -> Write { return [&c] { return c.mine.EnableCallsLogins(false, std::nullopt) != FALSE; }; }};
     return d;
@@ -1532,6 +1558,9 @@ std::vector<Statement> InterferenceTest::Candidates(Kind kind, const Driver& d, 
         own = rowsOf(root, rt.key.value(0), {QString::number(id)});
     }
     if (own.empty()) return out;
+    // The server's settings are one row that is never removed; a call's row is the telephone
+    // server's state, which changes as it likes.
+    if ((kind == Removed && root == QLatin1String("global_config")) || (d.onlyGone && kind != Removed)) return out;
     const QVariantList& record = own.front();
     QSet<QString> recordKeys{keyOf(rt, record).toString()};
     // Children and grandchildren with their rows of this record, with the column that ties them.
