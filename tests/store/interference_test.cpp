@@ -83,6 +83,7 @@ const std::map<std::string, const char*> kKnownFaults = {
     {"DeleteGroup / grandchild+ held", "versions: a public number committed during the removal at READ COMMITTED goes with it"},
     {"DeleteGroup / grandchild~ held", "versions: a public number committed during the removal at READ COMMITTED goes with it"},
     {"DeleteUser / child+", "versions: a user's Delete compares neither the user's own files nor the numbers the user may break in on"},
+    {"DeleteUser / child+ held", "versions: a user's Delete compares neither the user's own files nor the numbers the user may break in on"},
     {"DeleteUser / child~", "versions: a user's Delete compares neither the fax settings, a member's Position nor the relations"},
     {"DeleteUser / child~ held", "versions: a user's Delete compares neither the fax settings, a member's Position nor the relations"},
     {"DeleteUser / grandchild+ held", "versions: a public number committed during the removal at READ COMMITTED goes with it"},
@@ -1328,7 +1329,9 @@ protected:
     Outcome RunKind(const Driver& d, Kind kind, bool held, const std::set<QString>& alone, std::vector<Theirs>* theirs);
     Outcome Classify(const Driver& d, Kind kind, bool ok, const QString& text, const QString& named, const StoreSnapshot& after,
                      const Theirs& theirs, const std::set<QString>& alone);
-    static bool Exec(CMSession& s, const QString& sql, const QVariantList& binds, QString* error)
+    // `held`, when given, keeps the statement until the caller is done with its transaction (a
+    // statement PostgreSQL refused is let go only after the rollback).
+    static bool Exec(CMSession& s, const QString& sql, const QVariantList& binds, QString* error, std::vector<std::unique_ptr<QSqlQuery>>* held = nullptr)
     {
         // A transaction through the driver: PostgreSQL prepares no BEGIN.
         QSqlDatabase db = s.Db();
@@ -1337,25 +1340,25 @@ protected:
             if (!done) *error = db.lastError().text();
             return done;
         }
-        QSqlQuery q(db);
-        if (!q.prepare(sql)) {
-            *error = q.lastError().text();
-            return false;
+        auto q = std::make_unique<QSqlQuery>(db);
+        bool done = q->prepare(sql);
+        if (done) {
+            for (const QVariant& b : binds) q->addBindValue(b);
+            done = q->exec();
         }
-        for (const QVariant& b : binds) q.addBindValue(b);
-        if (!q.exec()) {
-            *error = q.lastError().text();
-            return false;
-        }
-        return true;
+        if (!done) *error = q->lastError().text();
+        if (held) held->push_back(std::move(q));
+        return done;
     }
     // The statement with what it needs first; `own` makes it a transaction of its own.
-    static bool Exec(CMSession& s, const Statement& st, QString* error, bool own = true)
+    static bool Exec(CMSession& s, const Statement& st, QString* error, bool own = true, std::vector<std::unique_ptr<QSqlQuery>>* held = nullptr)
     {
+        std::vector<std::unique_ptr<QSqlQuery>> mine;
+        std::vector<std::unique_ptr<QSqlQuery>>* keep = held ? held : &mine;
         if (own && !Exec(s, QStringLiteral("BEGIN"), {}, error)) return false;
         bool done = true;
-        for (const auto& [sql, binds] : st.before) done = done && Exec(s, sql, binds, error);
-        done = done && Exec(s, st.sql, st.binds, error);
+        for (const auto& [sql, binds] : st.before) done = done && Exec(s, sql, binds, error, keep);
+        done = done && Exec(s, st.sql, st.binds, error, keep);
         if (own) {
             QString ignored;
             if (!done) Exec(s, QStringLiteral("ROLLBACK"), {}, &ignored);
@@ -1766,7 +1769,8 @@ Outcome InterferenceTest::Run(const Driver& d, Kind kind, bool held, const std::
         const Statement statement = theirs->statement;
         heldWriter->Post([&](CMSession* s, const QString& connectError) {
             QString error = connectError;
-            const bool began = s && Exec(*s, QStringLiteral("BEGIN"), {}, &error) && Exec(*s, statement, &error, false);
+            std::vector<std::unique_ptr<QSqlQuery>> queries;
+            const bool began = s && Exec(*s, QStringLiteral("BEGIN"), {}, &error) && Exec(*s, statement, &error, false, &queries);
             {
                 std::lock_guard<std::mutex> lock(m);
                 started = true;
@@ -1835,9 +1839,14 @@ Outcome InterferenceTest::RunKind(const Driver& d, Kind kind, bool held, const s
         return Run(d, kind, held, alone, &theirs->front());
     }
     std::vector<std::vector<Statement>> groups;
+    // Each case's other writer: on PostgreSQL held open, the statement its case took in turn.
+    std::vector<Theirs*> cases;
     if (held) {
-        for (const Theirs& t : *theirs)
-            if (!t.statement.sql.isEmpty()) groups.push_back({t.statement});
+        for (Theirs& t : *theirs)
+            if (!t.statement.sql.isEmpty()) {
+                groups.push_back({t.statement});
+                cases.push_back(&t);
+            }
     } else {
         Ctx ctx{mine, store, folder};
         std::map<QString, std::vector<Statement>> byTable;
@@ -1858,6 +1867,7 @@ Outcome InterferenceTest::RunKind(const Driver& d, Kind kind, bool held, const s
         });
         for (const QString& t : order) groups.push_back(byTable[t]);
         theirs->assign(groups.size(), Theirs{});
+        for (Theirs& t : *theirs) cases.push_back(&t);
     }
     if (groups.empty()) return {QStringLiteral("n/a"), held ? QStringLiteral("no statement") : QStringLiteral("no such row")};
     // The worst outcome names the cell; a fault before a refusal before a success.
@@ -1869,7 +1879,7 @@ Outcome InterferenceTest::RunKind(const Driver& d, Kind kind, bool held, const s
     // At most four tables the other writer could write a kind.
     int applied = 0;
     for (size_t i = 0; i < groups.size() && applied < 4; ++i) {
-        Theirs& t = held ? (*theirs)[i] : (*theirs)[i];
+        Theirs& t = *cases[i];
         const Outcome o = Run(d, kind, held, alone, &t, &groups[i]);
         const QString table = t.statement.what.isEmpty() ? groups[i].front().what : t.statement.what;
         if (o.cell != QLatin1String("n/a")) ++applied;
