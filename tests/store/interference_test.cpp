@@ -62,37 +62,75 @@ const QString kServer = QStringLiteral("pbx-interference");
 // ---------------------------------------------------------------------------------------------
 // KNOWN FAULTS, TO BE EMPTIED AT MERGE: outcomes the paths give today that work under way mends
 // (the version of a record with its rows stated by every write and removal; a number taken since
-// it was typed refusing the whole Apply). Keyed "writer / kind" as the table prints them; a key
+// it was typed refusing the whole Apply). Keyed "writer / kind / the other's change"; a key
 // here that no longer fails is printed, so that it can go.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"DeleteFile / field", "versions: a stored file's Delete compares nothing"},
-    {"DeleteFile / field held", "versions: a stored file's Delete compares nothing"},
-    {"store library DeleteQuadrelFile / field", "versions: the rule editor's script Delete compares nothing"},
-    {"store library DeleteQuadrelFile / field held", "versions: the rule editor's script Delete compares nothing"},
-    {"DeleteUserSignalRelation / field", "versions: a relation's Delete compares with a read made inside the delete"},
-    {"DeleteGroupSignalRelation / field", "versions: a relation's Delete compares with a read made inside the delete"},
-    {"DeleteAdminUser / field held", "versions: the account's compare is read before the row's lock and not stated by the delete"},
-    {"DeleteFeatureProfile / child+", "versions: a feature profile's Delete compares only the profile's own row"},
-    {"DeleteFeatureProfile / child+ held", "versions: a feature profile's Delete compares only the profile's own row"},
-    {"DeleteAccessProfile / child+", "versions: a rights profile's Delete compares only the profile's own row"},
-    {"DeleteAccessProfile / child~", "versions: a rights profile's Delete compares only the profile's own row"},
-    {"DeleteAccessProfile / child+ held", "versions: a rights profile's Delete compares only the profile's own row"},
-    {"DeletePublicNumberEntry / child~", "versions: a number mapping's Delete compares only the internal number"},
-    {"DeleteGroup / child~", "versions: a group's Delete compares neither a member's Position nor its relations"},
-    {"DeleteGroup / child~ held", "versions: a group's Delete compares neither a member's Position nor its relations"},
-    {"DeleteGroup / grandchild+ held", "versions: a public number committed during the removal at READ COMMITTED goes with it"},
-    {"DeleteGroup / grandchild~ held", "versions: a public number committed during the removal at READ COMMITTED goes with it"},
-    {"DeleteUser / child+", "versions: a user's Delete compares neither the user's own files nor the numbers the user may break in on"},
-    {"DeleteUser / child+ held", "versions: a user's Delete compares neither the user's own files nor the numbers the user may break in on"},
-    {"DeleteUser / child~", "versions: a user's Delete compares neither the fax settings, a member's Position nor the relations"},
-    {"DeleteUser / child~ held", "versions: a user's Delete compares neither the fax settings, a member's Position nor the relations"},
-    {"DeleteUser / grandchild+ held", "versions: a public number committed during the removal at READ COMMITTED goes with it"},
-    {"DeleteUser / grandchild~ held", "versions: a public number committed during the removal at READ COMMITTED goes with it"},
-    {"DeletePort / child+", "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
-    {"DeletePort / child~", "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
-    {"SetUserData / child-", "versions: the user's fax settings another console removed are written back by the user's sheet"},
-    {"SetFaxClientLocalSettings / child-", "versions: the user's fax settings another console removed are written back"},
-    {"SetUserData / taken", "removals: a number taken since it was typed is skipped and the rest stored as a success"},
+    {"DeleteAccessProfile / child+ / +access_profile_items",
+     "versions: a rights profile's Delete compares only the profile's own row, not its rules"},
+    {"DeleteAccessProfile / child+ held / +access_profile_items",
+     "versions: a rights profile's Delete compares only the profile's own row, not its rules"},
+    {"DeleteAccessProfile / child~ / access_profile_items.CalledParty",
+     "versions: a rights profile's Delete compares only the profile's own row, not its rules"},
+    {"DeleteAdminUser / field held / admin_users.WindowsIdentitiy",
+     "versions: the account is compared before the row's lock and the delete does not state what it read"},
+    {"DeleteFeatureProfile / child+ / +feature_profile_entries",
+     "versions: a feature profile's Delete compares only the profile's own row, not its features"},
+    {"DeleteFeatureProfile / child+ held / +feature_profile_entries",
+     "versions: a feature profile's Delete compares only the profile's own row, not its features"},
+    {"DeleteFile / field / stored_files.Description",
+     "versions: a stored file's Delete compares nothing"},
+    {"DeleteFile / field held / stored_files.Description",
+     "versions: a stored file's Delete compares nothing"},
+    {"DeleteGroup / child~ / group_members.Position",
+     "versions: a group's Delete compares neither this row of the group nor what was read of it"},
+    {"DeleteGroup / child~ / signal_relations.SiteId",
+     "versions: a group's Delete compares neither this row of the group nor what was read of it"},
+    {"DeleteGroup / child~ held / signal_relations.SiteId",
+     "versions: the group's relations are compared by no removal; what commits during it goes with it"},
+    {"DeleteGroup / grandchild+ held / +public_numbers",
+     "versions: a public number committed during the group's removal at READ COMMITTED goes with it"},
+    {"DeleteGroup / grandchild~ held / public_numbers.Number",
+     "versions: a public number committed during the group's removal at READ COMMITTED goes with it"},
+    {"DeleteGroupSignalRelation / field / signal_relations.SiteId",
+     "versions: a relation's Delete compares with a read made inside the delete"},
+    {"DeletePort / child+ / +port_number_ranges",
+     "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
+    {"DeletePort / child~ / port_number_ranges.CountryCode",
+     "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
+    {"DeletePublicNumberEntry / child~ / public_numbers.Number",
+     "versions: a number mapping's Delete compares only the internal number"},
+    {"DeleteUser / child+ / +stored_files",
+     "versions: a user's Delete compares neither this row of the user nor what was read of it"},
+    {"DeleteUser / child+ / +user_intrusion_numbers",
+     "versions: a user's Delete compares neither this row of the user nor what was read of it"},
+    {"DeleteUser / child+ held / +stored_files",
+     "versions: the user's relations are compared by no removal; what commits during it goes with it"},
+    {"DeleteUser / child+ held / +user_intrusion_numbers",
+     "versions: the user's relations are compared by no removal; what commits during it goes with it"},
+    {"DeleteUser / child~ / fax_client_settings.StationID",
+     "versions: a user's Delete compares neither this row of the user nor what was read of it"},
+    {"DeleteUser / child~ / group_members.Position",
+     "versions: a user's Delete compares neither this row of the user nor what was read of it"},
+    {"DeleteUser / child~ / signal_relations.SiteId",
+     "versions: a user's Delete compares neither this row of the user nor what was read of it"},
+    {"DeleteUser / child~ held / signal_relations.SiteId",
+     "versions: the user's relations are compared by no removal; what commits during it goes with it"},
+    {"DeleteUser / grandchild+ held / +public_numbers",
+     "versions: a public number committed during the user's removal at READ COMMITTED goes with it"},
+    {"DeleteUser / grandchild~ held / public_numbers.Number",
+     "versions: a public number committed during the user's removal at READ COMMITTED goes with it"},
+    {"DeleteUserSignalRelation / field / signal_relations.SiteId",
+     "versions: a relation's Delete compares with a read made inside the delete"},
+    {"SetFaxClientLocalSettings / child- / -fax_client_settings",
+     "versions: the user's fax settings another console removed are written back"},
+    {"SetUserData / child- / -fax_client_settings",
+     "versions: the user's fax settings another console removed are written back by the user's sheet"},
+    {"SetUserData / taken / +internal_numbers 153",
+     "removals: a number taken since it was typed is skipped and the rest stored as a success"},
+    {"store library DeleteQuadrelFile / field / stored_files.Description",
+     "versions: the rule editor's script Delete compares nothing"},
+    {"store library DeleteQuadrelFile / field held / stored_files.Description",
+     "versions: the rule editor's script Delete compares nothing"},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1283,6 +1321,7 @@ struct Outcome {
     QString detail;
     bool fault = false;
     std::set<QString> own;   // what the path changed, as "table.column", "+table", "-table"
+    QStringList faulted;     // the other writer's statements ("users.Comment", "+public_numbers") that met a fault
 };
 
 // What the other writer's statement changed, run on the prepared store: its cells and removals by
@@ -1826,6 +1865,7 @@ Outcome InterferenceTest::Run(const Driver& d, Kind kind, bool held, const std::
     const QString text = mine.GetLastErrorText().q();
     const StoreSnapshot after = Now();
     o = Classify(d, kind, ok, text, ctx.named, after, kind == Alone ? Theirs{} : *theirs, alone);
+    if (o.fault) o.faulted << (kind == Alone ? QString() : theirs->statement.what);
     restore(after);
     return o;
 }
@@ -1885,6 +1925,7 @@ Outcome InterferenceTest::RunKind(const Driver& d, Kind kind, bool held, const s
         if (o.cell != QLatin1String("n/a")) ++applied;
         details << table + QStringLiteral(": ") + o.cell + QStringLiteral(": ") + o.detail;
         if (!cells.contains(o.cell) && o.cell != QLatin1String("n/a")) cells << o.cell;
+        joined.faulted += o.faulted;
         if (rank(o) > rank(joined)) {
             joined.cell = o.cell;
             joined.fault = o.fault;
@@ -1976,9 +2017,12 @@ TEST_P(InterferenceTest, EveryWritePathAgainstEveryKindOfInterference)
                 const Outcome& o = outcomes[i];
                 details << QStringLiteral("%1 / %2: %3: %4").arg(p.writer, name, o.cell, o.detail);
                 if (!o.fault) continue;
-                const QString key = QStringLiteral("%1 / %2").arg(p.writer, name);
-                if (kKnownFaults.count(key.toStdString())) known << key + QStringLiteral(": ") + o.cell;
-                else faults << key + QStringLiteral(": ") + o.cell + QStringLiteral(": ") + o.detail;
+                if (o.faulted.isEmpty()) faults << QStringLiteral("%1 / %2: %3: %4").arg(p.writer, name, o.cell, o.detail);
+                for (const QString& what : o.faulted) {
+                    const QString key = QStringLiteral("%1 / %2 / %3").arg(p.writer, name, what);
+                    if (kKnownFaults.count(key.toStdString())) known << key + QStringLiteral(": ") + o.cell;
+                    else faults << key + QStringLiteral(": ") + o.cell + QStringLiteral(": ") + o.detail.left(300);
+                }
             }
         }
         for (const Outcome& o : outcomes) cells << o.cell;
