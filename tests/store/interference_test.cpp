@@ -59,6 +59,17 @@ using ZConfigStore::CMSession;
 
 const QString kServer = QStringLiteral("pbx-interference");
 
+// The other writer: an administrator of its own with every right, logged on with a store account
+// (on PostgreSQL a role of its own, held to the store's policies, not the store's owner).
+void LogOnAsTheOther(ZConfigStore::CMLibManager& m)
+{
+    m.set_WSBaseUrl(kServer.toStdWString().c_str());
+    m.set_PoolingEnabled(FALSE);
+    m.set_AuthenticationMode(1);
+    m.set_Username(L"quadrel:other");
+    m.set_Password(L"pw-other");
+}
+
 // ---------------------------------------------------------------------------------------------
 // KNOWN FAULTS, TO BE EMPTIED AT MERGE: outcomes the paths give today that work under way mends
 // (the version of a record with its rows stated by every write and removal; a number taken since
@@ -574,7 +585,8 @@ std::map<std::string, Driver> Drivers()
     d["WriteDefaultFaxClientSettings"] = {"user", "users", Bob, [](Ctx& c, int id) -> Write {
                                               return [&c, id] { return c.mine.WriteDefaultFaxClientSettings(id) != FALSE; };
                                           }};
-    const auto setUser = [](const char* what, std::function<int(Ctx&)> target, std::function<BOOL(CAccessCDS&, int, int)> set, const char* column) {
+    // A paste of the user onto another location or profile: one column of the user.
+    const auto setUser = [](std::function<int(Ctx&)> target, std::function<BOOL(CAccessCDS&, int, int)> set, const char* column) {
         return Driver{"user", "users", Anna,
                       [=](Ctx& c, int id) -> Write {
                           const int to = target(c);
@@ -582,14 +594,13 @@ std::map<std::string, Driver> Drivers()
                           return [&c, id, to, set] { return set(c.mine, id, to) != FALSE; };
                       },
                       {}, false, {QString::fromLatin1(column)}};
-        (void)what;
     };
-    d["SetUserLocation"] = setUser("location", Erfurt, [](CAccessCDS& a, int u, int t) { return a.SetUserLocation(u, t); }, "LocationID");
-    d["SetUserProfile"] = setUser("rights", CallersRights, [](CAccessCDS& a, int u, int t) { return a.SetUserProfile(u, t); }, "ProfileID");
+    d["SetUserLocation"] = setUser(Erfurt, [](CAccessCDS& a, int u, int t) { return a.SetUserLocation(u, t); }, "LocationID");
+    d["SetUserProfile"] = setUser(CallersRights, [](CAccessCDS& a, int u, int t) { return a.SetUserProfile(u, t); }, "ProfileID");
     d["SetUserFeatureProfile"] =
-        setUser("features", CallersFeatures, [](CAccessCDS& a, int u, int t) { return a.SetUserFeatureProfile(u, t); }, "FeatureProfileID");
+        setUser(CallersFeatures, [](CAccessCDS& a, int u, int t) { return a.SetUserFeatureProfile(u, t); }, "FeatureProfileID");
     d["SetUserAdminProfile"] = setUser(
-        "admin", [](Ctx& c) { return c.Id(R"(SELECT "AdminProfileID" FROM "admin_profiles" WHERE "Name" = 'Standard')"); },
+        [](Ctx& c) { return c.Id(R"(SELECT "AdminProfileID" FROM "admin_profiles" WHERE "Name" = 'Standard')"); },
         [](CAccessCDS& a, int u, int t) { return a.SetUserAdminProfile(u, t); }, "AdminProfileID");
     d["DeleteUser"] = {"user", "users", Anna,
                        [](Ctx& c, int id) -> Write {
@@ -1286,8 +1297,7 @@ private:
     void Loop()
     {
         ZConfigStore::CMLibManager manager;
-        manager.set_WSBaseUrl(kServer.toStdWString().c_str());
-        manager.set_PoolingEnabled(FALSE);
+        LogOnAsTheOther(manager);
         std::shared_ptr<CMSession> session;
         QString error;
         try {
@@ -1343,10 +1353,10 @@ protected:
         CAccessMessageBox::SetHandler([](const CString&) {});
         CString user;
         ASSERT_EQ(mine.Connect(CString(kServer), user), 0);
-        // The other writer: another connection of an administrator (on PostgreSQL an administrator's
-        // role, held to the store's rights, not the store's owner).
-        other.set_WSBaseUrl(kServer.toStdWString().c_str());
-        other.set_PoolingEnabled(FALSE);
+        const int everything = store.AddProfile(QStringLiteral("Other writer"), {});
+        for (int role = 0; role <= 56; ++role) store.AddProfileRole(everything, role);
+        store.AddStoreAccount(QStringLiteral("other"), QStringLiteral("pw-other"), everything);
+        LogOnAsTheOther(other);
         otherSession = other.Session();
         ASSERT_TRUE(otherSession);
         if (GetParam() == StoreFixture::PostgreSQL) heldWriter = std::make_unique<HeldWriter>();
