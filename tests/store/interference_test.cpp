@@ -1837,7 +1837,7 @@ Outcome InterferenceTest::Run(const Driver& d, Kind kind, bool held, const std::
                                        q.next() && q.value(0).toInt() > 0;
                     q.finish();
                     if (waits) break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(3));
                 }
                 if (!Exec(*s, QStringLiteral("COMMIT"), {}, &error)) {
                     std::lock_guard<std::mutex> lock(m);
