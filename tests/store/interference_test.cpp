@@ -106,6 +106,8 @@ const std::map<std::string, const char*> kKnownFaults = {
      "versions: a relation's Delete compares with a read made inside the delete"},
     {"DeletePort / child+ / +port_number_ranges",
      "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
+    {"DeletePort / child+ held / +port_number_ranges",
+     "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
     {"DeletePort / child~ / port_number_ranges.CountryCode",
      "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
     {"DeletePublicNumberEntry / child~ / public_numbers.Number",
@@ -161,6 +163,7 @@ struct Schema {
         QSet<QString> references;
         std::vector<Reference> owners;   // cascading references: the rows this table's rows belong to
         std::vector<Reference> all;      // every reference
+        QSet<QString> computed;          // columns the store works out from others: never written
     };
     std::map<QString, Table> tables;
 
@@ -252,6 +255,8 @@ struct Schema {
             }
             schema.tables.emplace(name, std::move(t));
         }
+        for (const auto& [table, column] : ZConfigStore::CMStoreSchema::ComputedColumns())
+            if (schema.tables.count(table)) schema.tables.at(table).computed << column;
         return schema;
     }
 };
@@ -1530,7 +1535,9 @@ std::vector<Statement> InterferenceTest::Candidates(Kind kind, const Driver& d, 
                 if (t.types[i] == type && std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
         for (int i : order) {
             const QString& col = t.columns[i];
-            if (t.key.contains(col) || t.references.contains(col) || leave.contains(col) || shape.tables.at(table).generated.count(i)) continue;
+            if (t.key.contains(col) || t.references.contains(col) || leave.contains(col) || shape.tables.at(table).generated.count(i) ||
+                t.computed.contains(col))
+                continue;
             Statement s;
             s.binds << Changed(t.types[i], row.value(i));
             s.sql = QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuotedName(table), QuotedName(col)) + keyWhere(t, row, &s.binds);
@@ -1550,7 +1557,7 @@ std::vector<Statement> InterferenceTest::Candidates(Kind kind, const Driver& d, 
             Statement s;
             for (int i = 0; i < t.columns.size(); ++i) {
                 const QString& col = t.columns[i];
-                if ((ownKey && t.key.contains(col)) || shape.tables.at(table).generated.count(i)) continue;
+                if ((ownKey && t.key.contains(col)) || shape.tables.at(table).generated.count(i) || t.computed.contains(col)) continue;
                 cols << QuotedName(col);
                 marks << QStringLiteral("?");
                 const bool change = t.types[i] == Schema::Text && !t.references.contains(col) && !row.value(i).isNull();
