@@ -550,6 +550,19 @@ FileRecord ListedFile(Ctx& c, const char* name, int userId)
     return {};
 }
 
+// A stored file of that name where the path stores it (scope, category, owner): a name the path
+// will write, taken.
+std::function<Statement(Ctx&)> TakeFile(const char* name, int scope, const char* category, std::function<int(Ctx&)> owner)
+{
+    return [=](Ctx& c) {
+        const int user = owner(c);
+        return Statement{QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "Scope", "Category", "UserID")
+                                           VALUES ('{00000000-0000-0000-0000-0000000000AA}', ?, ?, ?, ?))"),
+                         {QString::fromUtf8(name), scope, QString::fromLatin1(category), user ? QVariant(user) : QVariant(QMetaType::fromType<int>())},
+                         QStringLiteral("+stored_files %1").arg(QString::fromUtf8(name))};
+    };
+}
+
 // A file on this computer to upload.
 QString LocalFile(Ctx& c, const char* name)
 {
@@ -636,7 +649,7 @@ std::map<std::string, Driver> Drivers()
                                      ZConfigStore::ZUsers::CMUserEnum users = m->GetUserEnum();
                                      users.AddUserToEnumByUserID(id);
                                      const QVariantList read = users.GetCurrentObject().Values();
-                                     return [m, id, read] {
+                                     return [&c, m, id, read] {
                                          try {
                                              ZConfigStore::ZUsers::CMUserEnum again = m->GetUserEnum();
                                              again.AddUserToEnumByUserID(id);
@@ -645,20 +658,24 @@ std::map<std::string, Driver> Drivers()
                                              e.Put(ZConfigStore::ZUsers::CMUserEntry::FwdOnNoAnswerTimeout, 25);
                                              e.Update(FALSE);
                                              return true;
-                                         } catch (const std::exception&) {
+                                         } catch (const std::exception& e) {
+                                             // The window shows the store's text.
+                                             c.mine.LastErrorText = CString(QString::fromUtf8(e.what()));
                                              return false;
                                          }
                                      };
                                  },
                                  {}, false, {QStringLiteral("FwdOnNoAnswerTimeout")}};
-    d["store library ReplaceUserEntries"] = {"user", "users", Anna, [](Ctx&, int id) -> Write {
+    d["store library ReplaceUserEntries"] = {"user", "users", Anna, [](Ctx& c, int id) -> Write {
                                                  auto m = std::make_shared<ZConfigStore::CMLibManager>();
                                                  m->set_WSBaseUrl(kServer.toStdWString().c_str());
-                                                 return [m, id] {
+                                                 return [&c, m, id] {
                                                      try {
                                                          m->GetUserPhonebookEnum().ReplaceUserEntries(id, {{QStringLiteral("Mum"), QStringLiteral("0331555"), QString()}});
                                                          return true;
-                                                     } catch (const std::exception&) {
+                                                     } catch (const std::exception& e) {
+                                             // The window shows the store's text.
+                                             c.mine.LastErrorText = CString(QString::fromUtf8(e.what()));
                                                          return false;
                                                      }
                                                  };
@@ -667,29 +684,35 @@ std::map<std::string, Driver> Drivers()
                                              const QString path = LocalFile(c, "Morning.rule");
                                              auto m = std::make_shared<ZConfigStore::CMLibManager>();
                                              m->set_WSBaseUrl(kServer.toStdWString().c_str());
-                                             return [m, id, path] {
+                                             // The scripts window replaces only a script it lists.
+                                             const bool listed = !ListedFile(c, "Morning.rule", id).Name.IsEmpty();
+                                             return [&c, m, id, path, listed] {
                                                  try {
                                                      ZConfigStore::ZFiles::CMFilesFacade files = m->GetFilesFacade();
                                                      files.AddQuadrelFile(L"Morning.rule", ZConfigStore::ZFiles::CMFileScopeUser,
                                                                           ZConfigStore::ZFiles::CMFilesFacade::CategoryKey(ZConfigStore::ZFiles::CMFileCategoryCallRoutingScripts),
-                                                                          id, false, false, L"", false, false, L"", path.toStdWString().c_str(), true);
+                                                                          id, false, false, L"", false, false, L"", path.toStdWString().c_str(), listed);
                                                      return true;
-                                                 } catch (const std::exception&) {
+                                                 } catch (const std::exception& e) {
+                                             // The window shows the store's text.
+                                             c.mine.LastErrorText = CString(QString::fromUtf8(e.what()));
                                                      return false;
                                                  }
                                              };
                                          },
-                                         TakeName("stored_files", "Name", "Morning.rule")};
+                                         TakeFile("Morning.rule", ZConfigStore::ZFiles::CMFileScopeUser, "CallRoutingScripts", Anna)};
     d["store library DeleteQuadrelFile"] = {"file", "stored_files", NoRecord,
                                             [](Ctx& c, int) -> Write {
                                                 const FileRecord f = ListedFile(c, "Evening.rule", Anna(c));
                                                 auto m = std::make_shared<ZConfigStore::CMLibManager>();
                                                 m->set_WSBaseUrl(kServer.toStdWString().c_str());
-                                                return [m, f] {
+                                                return [&c, m, f] {
                                                     try {
                                                         m->GetFilesFacade().DeleteQuadrelFile(f.FileID);
                                                         return true;
-                                                    } catch (const std::exception&) {
+                                                    } catch (const std::exception& e) {
+                                             // The window shows the store's text.
+                                             c.mine.LastErrorText = CString(QString::fromUtf8(e.what()));
                                                         return false;
                                                     }
                                                 };
@@ -1109,7 +1132,7 @@ std::map<std::string, Driver> Drivers()
                                return c.mine.UploadFile(&r, FALSE) != FALSE;
                            };
                        },
-                       TakeName("stored_files", "Name", "Ring.wav")};
+                       TakeFile("Ring.wav", 64, "Sounds", NoRecord)};
     d["DeleteFile"] = {"file", "stored_files", NoRecord,
                        [](Ctx& c, int) -> Write {
                            auto f = std::make_shared<FileRecord>(ListedFile(c, "Hold.wav", 0));
@@ -1133,7 +1156,7 @@ std::map<std::string, Driver> Drivers()
                          target->Name = L"Hold copy.wav";
                          return [&c, source, target] { return c.mine.CopyFile(source.get(), target.get(), FALSE) != FALSE; };
                      },
-                     TakeName("stored_files", "Name", "Hold copy.wav"), false, {}, "Hold.wav"};
+                     TakeFile("Hold copy.wav", 1, "Sounds", Bob), false, {}, "Hold.wav"};
     // ---- fax
     d["SetFaxServerSettings"] = {"fax server", "global_config", GlobalConfig, [](Ctx& c, int) -> Write {
                                      auto r = std::make_shared<FaxServerSettingsRecord>();
