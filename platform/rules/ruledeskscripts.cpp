@@ -110,11 +110,14 @@ bool RuleDeskScripts::Import(const QString& path)
     if (!m_mayChange)
         return false;
     const QString name = QFileInfo(path).fileName();
+    // A script the window lists is replaced; one another console stored since the list was read is
+    // refused by the store rather than overwritten unseen.
+    const bool listed = !m_list->findItems(name, Qt::MatchExactly).isEmpty();
     try {
         CMFilesFacade files = m_session.Manager().GetFilesFacade();
         const std::wstring local = path.toStdWString();
         files.AddQuadrelFile(name.toStdWString().c_str(), CMFileScopeUser, CMFilesFacade::CategoryKey(CMFileCategoryCallRoutingScripts),
-                             m_session.UserId(), false, false, L"", false, false, L"", local.c_str(), true);
+                             m_session.UserId(), false, false, L"", false, false, L"", local.c_str(), listed);
     } catch (const std::exception& e) {
         // What was not stored first, then the store's text.
         Fail(tr("The script \"%1\" was not stored, and nothing was saved.").arg(name) + u'\n' + RuleDeskErrorText(e));
