@@ -129,13 +129,14 @@ QStringList CMNumberRules::SharedNumbers(CMSession& session, int limit)
 QStringList CMNumberRules::SharedPublicNumbers(CMSession& session, int limit)
 {
     // Each owner once, a group before a user as the store judges them; numbers without an owner do not count.
-    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT DISTINCT quadrel_number_key(p."Number"), o."GroupID", g."Name", o."UserID", u."Name"
-        FROM "public_numbers" p JOIN "internal_numbers" o ON o."InternalNumberID" = p."InternalNumberID" %1
-        WHERE (o."UserID" IS NOT NULL OR o."GroupID" IS NOT NULL) AND quadrel_number_key(p."Number") IN
-            (SELECT quadrel_number_key(x."Number") FROM "public_numbers" x JOIN "internal_numbers" y ON y."InternalNumberID" = x."InternalNumberID"
-             WHERE y."UserID" IS NOT NULL OR y."GroupID" IS NOT NULL GROUP BY quadrel_number_key(x."Number")
-             HAVING COUNT(DISTINCT CASE WHEN y."GroupID" IS NOT NULL THEN 'g' || y."GroupID" ELSE 'u' || y."UserID" END) > 1)
-        ORDER BY 1, 2, 4)")
+    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT d."Key", d."GroupID", d."GroupName", d."UserID", d."UserName" FROM
+        (SELECT DISTINCT quadrel_number_key(p."Number") AS "Key", o."GroupID", g."Name" AS "GroupName", o."UserID", u."Name" AS "UserName"
+         FROM "public_numbers" p JOIN "internal_numbers" o ON o."InternalNumberID" = p."InternalNumberID" %1
+         WHERE (o."UserID" IS NOT NULL OR o."GroupID" IS NOT NULL) AND quadrel_number_key(p."Number") IN
+             (SELECT quadrel_number_key(x."Number") FROM "public_numbers" x JOIN "internal_numbers" y ON y."InternalNumberID" = x."InternalNumberID"
+              WHERE y."UserID" IS NOT NULL OR y."GroupID" IS NOT NULL GROUP BY quadrel_number_key(x."Number")
+              HAVING COUNT(DISTINCT CASE WHEN y."GroupID" IS NOT NULL THEN 'g' || y."GroupID" ELSE 'u' || y."UserID" END) > 1)) d
+        ORDER BY d."Key", CASE WHEN d."GroupID" IS NULL THEN 1 ELSE 0 END, d."GroupID", d."UserID")")
                                    .arg(OwnerJoins));
     QStringList lines;
     int more = 0;
