@@ -17,14 +17,15 @@ void CMInternalNumberEnum::ExecuteNumbersFilter(const QStringList& numbers, bool
         ExecuteWhere(QStringLiteral("1 = 0"), {}, CMOrderByList());
         return;
     }
-    const QString mark = ignoreCase ? QStringLiteral("UPPER(?)") : QStringLiteral("?");
+    // Compared as the store keeps numbers unique (CMNumberKey), over its index.
+    const QString mark = ignoreCase ? QStringLiteral("quadrel_number_key(?)") : QStringLiteral("?");
     QStringList marks;
     QVariantList binds;
     for (const QString& n : numbers) {
         marks << mark;
         binds << n;
     }
-    const QString column = ignoreCase ? QStringLiteral(R"(UPPER("Number"))") : QStringLiteral(R"("Number")");
+    const QString column = ignoreCase ? QStringLiteral(R"(quadrel_number_key("Number"))") : QStringLiteral(R"("Number")");
     ExecuteWhere(QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", "))), binds, CMOrderByList());
 }
 

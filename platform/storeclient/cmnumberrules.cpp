@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmnumberrules.h"
 #include "platform/storeclient/cminternalnumberentry.h"
+#include "platform/storeclient/cmnumberkey.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include <QSqlQuery>
@@ -31,11 +32,11 @@ void CMNumberRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool 
         return;
     const QVariant number = e.Column(CMInternalNumberEntry::Number);
     const QVariant id = e.state == CMZEntryData::New ? QVariant(0) : e.Column(CMInternalNumberEntry::InternalNumberID);
-    // A row that keeps its number (in another case) keeps it even where an earlier store holds it twice.
-    // Ordered by a sum, so that the rows are found over the folded index, not by walking every key.
+    // A row that keeps its number (as dialled) keeps it even where an earlier store holds it twice.
+    // Ordered by a sum, so that the rows are found over the number key's index, not by walking every key.
     QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT o."Number", %1 FROM "internal_numbers" o %2
-        WHERE UPPER(o."Number") = UPPER(?) AND o."InternalNumberID" <> ?
-          AND NOT EXISTS (SELECT 1 FROM "internal_numbers" m WHERE m."InternalNumberID" = ? AND UPPER(m."Number") = UPPER(?))
+        WHERE quadrel_number_key(o."Number") = quadrel_number_key(?) AND o."InternalNumberID" <> ?
+          AND NOT EXISTS (SELECT 1 FROM "internal_numbers" m WHERE m."InternalNumberID" = ? AND quadrel_number_key(m."Number") = quadrel_number_key(?))
         ORDER BY o."InternalNumberID" + 0 LIMIT 1)")
                                    .arg(OwnerColumns, OwnerJoins),
                                {number, id, id, number});
@@ -55,19 +56,19 @@ std::vector<CMNumberRules::Taken> CMNumberRules::TakenNumbers(CMSession& session
         QStringList marks;
         QVariantList binds;
         for (const QString& n : part) {
-            marks << QStringLiteral("UPPER(?)");
+            marks << QStringLiteral("quadrel_number_key(?)");
             binds << n;
         }
         QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT o."Number", %1 FROM "internal_numbers" o %2
-            WHERE UPPER(o."Number") IN (%3) ORDER BY o."Number", o."InternalNumberID")")
+            WHERE quadrel_number_key(o."Number") IN (%3) ORDER BY quadrel_number_key(o."Number"), o."InternalNumberID")")
                                        .arg(OwnerColumns, OwnerJoins, marks.join(QStringLiteral(", "))),
                                    binds);
         QString last;
         while (q.next()) {
             const QString number = q.value(0).toString();
-            if (!taken.empty() && number.toUpper() == last)
+            if (!taken.empty() && CMNumberKey::Of(number) == last)
                 continue;
-            last = number.toUpper();
+            last = CMNumberKey::Of(number);
             taken.push_back({number, OwnerWords(q, 1)});
         }
     }
@@ -92,9 +93,10 @@ QString CMNumberRules::RangeTakenText(const std::vector<Taken>& taken)
 
 QStringList CMNumberRules::SharedNumbers(CMSession& session, int limit)
 {
-    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT UPPER(o."Number"), o."Number", %1 FROM "internal_numbers" o %2
-        WHERE UPPER(o."Number") IN (SELECT UPPER("Number") FROM "internal_numbers" GROUP BY UPPER("Number") HAVING COUNT(*) > 1)
-        ORDER BY UPPER(o."Number"), o."InternalNumberID")")
+    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT quadrel_number_key(o."Number"), o."Number", %1 FROM "internal_numbers" o %2
+        WHERE quadrel_number_key(o."Number") IN (SELECT quadrel_number_key("Number") FROM "internal_numbers"
+                                                 GROUP BY quadrel_number_key("Number") HAVING COUNT(*) > 1)
+        ORDER BY quadrel_number_key(o."Number"), o."InternalNumberID")")
                                    .arg(OwnerColumns, OwnerJoins));
     QStringList lines;
     int more = 0;
@@ -121,6 +123,48 @@ QStringList CMNumberRules::SharedNumbers(CMSession& session, int limit)
     flush();
     if (more > 0)
         lines << QStringLiteral("%1 more internal numbers belong to more than one owner.").arg(more);
+    return lines;
+}
+
+QStringList CMNumberRules::SharedPublicNumbers(CMSession& session, int limit)
+{
+    // Each owner once, a group before a user as the store judges them; numbers without an owner do not count.
+    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT d."Key", d."GroupID", d."GroupName", d."UserID", d."UserName" FROM
+        (SELECT DISTINCT quadrel_number_key(p."Number") AS "Key", o."GroupID", g."Name" AS "GroupName", o."UserID", u."Name" AS "UserName"
+         FROM "public_numbers" p JOIN "internal_numbers" o ON o."InternalNumberID" = p."InternalNumberID" %1
+         WHERE (o."UserID" IS NOT NULL OR o."GroupID" IS NOT NULL) AND quadrel_number_key(p."Number") IN
+             (SELECT quadrel_number_key(x."Number") FROM "public_numbers" x JOIN "internal_numbers" y ON y."InternalNumberID" = x."InternalNumberID"
+              WHERE y."UserID" IS NOT NULL OR y."GroupID" IS NOT NULL GROUP BY quadrel_number_key(x."Number")
+              HAVING COUNT(DISTINCT CASE WHEN y."GroupID" IS NOT NULL THEN 'g' || y."GroupID" ELSE 'u' || y."UserID" END) > 1)) d
+        ORDER BY d."Key", CASE WHEN d."GroupID" IS NULL THEN 1 ELSE 0 END, d."GroupID", d."UserID")")
+                                   .arg(OwnerJoins));
+    QStringList lines;
+    int more = 0;
+    QString number;
+    QStringList owners;
+    const auto flush = [&] {
+        if (owners.isEmpty())
+            return;
+        if (lines.size() < limit)
+            lines << QStringLiteral("The public number %1 belongs to more than one owner: %2. Give each its own number.")
+                         .arg(number, owners.join(QStringLiteral(", ")));
+        else
+            ++more;
+        owners.clear();
+    };
+    while (q.next()) {
+        if (q.value(0).toString() != number) {
+            flush();
+            number = q.value(0).toString();
+        }
+        // A group's number is the group's, whichever user holds its internal number.
+        const QString owner = OwnerWords(q, 1);
+        if (!owners.contains(owner))
+            owners << owner;
+    }
+    flush();
+    if (more > 0)
+        lines << QStringLiteral("%1 more public numbers belong to more than one owner.").arg(more);
     return lines;
 }
 

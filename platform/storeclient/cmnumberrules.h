@@ -19,16 +19,18 @@ public:
     };
     // Called by the mapper before it inserts or updates (removing false) or deletes a row.
     static void BeforeWrite(CMSession& session, const CMZEntryData& entry, bool removing);
-    // The stored internal numbers among these (compared without regard to case) with their owners,
+    // The stored internal numbers among these (compared as dialled: CMNumberKey) with their owners,
     // one query; rows the administrator may not read stay unseen (the store still refuses them).
     static std::vector<Taken> TakenNumbers(CMSession& session, const QStringList& numbers);
     // "The internal number 279 already belongs to the user "Anna"."
     static QString TakenText(const Taken& taken);
     // Several taken numbers as one sentence; nothing was stored.
     static QString RangeTakenText(const std::vector<Taken>& taken);
-    // The numbers more than one row holds (a store of an earlier version), each as a sentence, at
+    // The numbers (as dialled) more than one row holds (a store of an earlier version), each as a sentence, at
     // most `limit` of them and one sentence for the rest.
     static QStringList SharedNumbers(CMSession& session, int limit = 20);
+    // The public numbers (as dialled) that more than one user or group holds, the same way.
+    static QStringList SharedPublicNumbers(CMSession& session, int limit = 20);
     // The number ranges a trunk carries more than once (a store of an earlier version), the same way.
     static QStringList SharedRanges(CMSession& session, int limit = 20);
 };

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmnumberkey.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
@@ -326,6 +327,8 @@ void CMSession::OpenConnection(QSqlDatabase db, const QString& role)
     m_open = true;
     m_openFlag->store(true, std::memory_order_release);
     if (m_dialect == CMStoreSchema::SQLite) {
+        // The store's numbers are kept unique by their key, which its triggers ask this library for.
+        CMNumberKey::AddTo(Db());
         Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     }

@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmnumberkey.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmztabledef.h"
 #include "platform/storeclient/cmztablecatalog.h"
@@ -1941,6 +1942,232 @@ void Version32(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                         : QStringLiteral(R"(group_concat(o."Prefix", char(31)))")));
 }
 
+// Numbers compare as the telephone system dials them (CMNumberKey): an internal number's key, the
+// check of a public number's owner and the checks for unused numbers take the folded number, over
+// indexes on it. Rows an earlier store holds that fold to one number keep loading and saving while
+// their number stays, and the upgrade names them (CMNumberRules::SharedNumbers, SharedPublicNumbers).
+// On PostgreSQL the checks that keep user names, public numbers and the names of locations and
+// profiles unique lock the one name or number they write, and the one it leaves (as internal
+// numbers do: NumberLockBuckets), no longer the whole store; a public number's check locks its
+// internal number too, which a change of that number's owner locks before its public numbers, so
+// neither misses the other. A check after the lock reads a snapshot that, in a REPEATABLE READ or
+// SERIALIZABLE transaction, may be older than the lock: each writer also marks what it took in
+// "unique_key_claims" (by digest), and the server refuses such a transaction's mark over one made
+// after its snapshot as a concurrent update, where its check could not have seen the other's row.
+// Its statements may run again over their own objects.
+constexpr int MappedNumberLockClass = 0x514C;
+
+// A public number's owner other than (user %3, group %4) among the rows of the folded number %1;
+// %2 leaves out the row at hand.
+QString OtherOwnerMapsFolded(const QString& key, const QString& notThisRow, const QString& user, const QString& group)
+{
+    return QStringLiteral(R"(EXISTS (SELECT 1 FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+        WHERE quadrel_number_key(p."Number") = %1 AND %2 AND (i."UserID" IS NOT NULL OR i."GroupID" IS NOT NULL)
+          AND NOT (i."GroupID" IS NOT DISTINCT FROM %4 AND (%4 IS NOT NULL OR i."UserID" IS NOT DISTINCT FROM %3))))")
+        .arg(key, notThisRow, user, group);
+}
+
+// A row's key (bigint) as the second half of an advisory lock's key: itself where it fits.
+QString LockOfKey(const QString& key)
+{
+    return QStringLiteral("CASE WHEN %1 BETWEEN -2147483648 AND 2147483647 THEN %1::integer ELSE hashint8(%1) END").arg(key);
+}
+
+// Locks each of the keys (an SQL text[]) of a class in their buckets' order, and marks those of
+// `claimed` (an SQL text[]) as taken.
+QString LockAndClaim(int lockClass, const QString& keys, const QString& claimed)
+{
+    return QStringLiteral(R"(
+            FOR held IN SELECT DISTINCT hashtext(k) & %4 FROM unnest(%2) k WHERE k IS NOT NULL ORDER BY 1 LOOP
+                PERFORM pg_advisory_xact_lock(%1, held);
+            END LOOP;
+            PERFORM quadrel_claim_key(%1, k) FROM unnest(%3) k WHERE k IS NOT NULL;)")
+        .arg(QString::number(lockClass), keys, claimed, QString::number(NumberLockBuckets - 1));
+}
+
+void Version33(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    if (pg) {
+        // normalize() needs a UTF-8 database; another holds no full-width digits to fold.
+        const bool utf8 = Rows(db, QStringLiteral("SELECT current_setting('server_encoding') = 'UTF8'"), {}).at(0).at(0).toBool();
+        Run(db, QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_number_key(number text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+                               "AS $$ SELECT pg_catalog.upper(pg_catalog.btrim(%1, %2)) $$")
+                    .arg(utf8 ? QStringLiteral("pg_catalog.normalize(number, 'NFKC')") : QStringLiteral("number"),
+                         CMNumberKey::TrimmedCharactersSql(!utf8)));
+    }
+    Run(db, QStringLiteral(R"(DROP INDEX IF EXISTS "internal_numbers_number_folded")"));
+    Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "internal_numbers_number_key" ON "internal_numbers" (quadrel_number_key("Number")))"));
+    Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "public_numbers_number_key" ON "public_numbers" (quadrel_number_key("Number")))"));
+
+    // A mapping (new or moved) to a number another owner has; an internal number handed to another
+    // owner with its public numbers.
+    const QString mappingTaken = QStringLiteral(R"(EXISTS (SELECT 1 FROM "internal_numbers" n WHERE n."InternalNumberID" = NEW."InternalNumberID"
+        AND (n."UserID" IS NOT NULL OR n."GroupID" IS NOT NULL) AND %1))")
+        .arg(OtherOwnerMapsFolded(QStringLiteral(R"(quadrel_number_key(NEW."Number"))"),
+                                  QStringLiteral(R"(p."PublicNumberID" IS DISTINCT FROM NEW."PublicNumberID")"), QStringLiteral(R"(n."UserID")"),
+                                  QStringLiteral(R"(n."GroupID")")));
+    const QString ownerTaken = QStringLiteral(R"((NEW."UserID" IS NOT NULL OR NEW."GroupID" IS NOT NULL)
+        AND EXISTS (SELECT 1 FROM "public_numbers" mine WHERE mine."InternalNumberID" = NEW."InternalNumberID" AND %1))")
+        .arg(OtherOwnerMapsFolded(QStringLiteral(R"(quadrel_number_key(mine."Number"))"), QStringLiteral(R"(p."InternalNumberID" <> NEW."InternalNumberID")"),
+                                  QStringLiteral(R"(NEW."UserID")"), QStringLiteral(R"(NEW."GroupID")")));
+    const QString ownerChanged = QStringLiteral(R"(NEW."UserID" IS DISTINCT FROM OLD."UserID" OR NEW."GroupID" IS DISTINCT FROM OLD."GroupID")");
+
+    if (!pg) {
+        const QString otherNumber = QStringLiteral(R"(EXISTS (SELECT 1 FROM "internal_numbers" o WHERE quadrel_number_key(o."Number") = quadrel_number_key(NEW."Number")
+            AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID"))");
+        const QString numberChanged = QStringLiteral(R"(quadrel_number_key(NEW."Number") IS DISTINCT FROM quadrel_number_key(OLD."Number"))");
+        const QString mappingChanged = QStringLiteral(R"(quadrel_number_key(NEW."Number") IS DISTINCT FROM quadrel_number_key(OLD."Number")
+            OR NEW."InternalNumberID" IS DISTINCT FROM OLD."InternalNumberID")");
+        // The texts carry SQLite's own words for a duplicate, which the library reports as one.
+        const auto trigger = [&db](const char* name, const char* when, const QString& condition, const char* text) {
+            Run(db, QStringLiteral(R"(DROP TRIGGER IF EXISTS "%1")").arg(QLatin1String(name)));
+            Run(db, QStringLiteral(R"(CREATE TRIGGER "%1" BEFORE %2 WHEN %3
+                                      BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: %4'); END)")
+                        .arg(QLatin1String(name), QLatin1String(when), condition, QLatin1String(text)));
+        };
+        trigger("internal_numbers_one_number_insert", R"(INSERT ON "internal_numbers")", otherNumber, InternalNumberTakenText);
+        trigger("internal_numbers_one_number_update", R"(UPDATE OF "Number" ON "internal_numbers")",
+                QStringLiteral("%1 AND %2").arg(numberChanged, otherNumber), InternalNumberTakenText);
+        trigger("public_numbers_one_owner_insert", R"(INSERT ON "public_numbers")", mappingTaken, PublicNumberOwnedText);
+        trigger("public_numbers_one_owner_update", R"(UPDATE OF "Number", "InternalNumberID" ON "public_numbers")",
+                QStringLiteral("(%1) AND %2").arg(mappingChanged, mappingTaken), PublicNumberOwnedText);
+        trigger("internal_numbers_one_owner_update", R"(UPDATE OF "UserID", "GroupID" ON "internal_numbers")",
+                QStringLiteral("(%1) AND %2").arg(ownerChanged, ownerTaken), PublicNumberOwnedText);
+        return;
+    }
+
+    const QString path = FixedSearchPath(db);
+    QStringList statements;
+    statements << QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "unique_key_claims" ("Class" INTEGER NOT NULL, "Key" TEXT NOT NULL,
+                                    PRIMARY KEY ("Class", "Key")))")
+               << QStringLiteral(R"(REVOKE ALL ON "unique_key_claims" FROM PUBLIC)")
+               << QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_claim_key(class integer, claimed text) RETURNS void LANGUAGE sql %1 AS $$
+        INSERT INTO "unique_key_claims" ("Class", "Key") VALUES (class, encode(sha256(convert_to(claimed, 'UTF8')), 'hex'))
+        ON CONFLICT ("Class", "Key") DO UPDATE SET "Key" = EXCLUDED."Key" $$)").arg(path)
+               << QStringLiteral("REVOKE ALL ON FUNCTION quadrel_claim_key(integer, text) FROM PUBLIC");
+
+    // Internal numbers: the keys computed again from the folded numbers, the first row of each its own.
+    statements << QStringLiteral(R"(ALTER TABLE "internal_numbers" DISABLE TRIGGER "internal_numbers_one_number")")
+               << QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = NULL WHERE "InternalNumber" IS NOT NULL)")
+               << QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = quadrel_number_key("Number") WHERE "InternalNumberID" IN
+                                    (SELECT MIN("InternalNumberID") FROM "internal_numbers" GROUP BY quadrel_number_key("Number")))")
+               << QStringLiteral(R"(ALTER TABLE "internal_numbers" ENABLE TRIGGER "internal_numbers_one_number")");
+    const QString otherNumber = QStringLiteral(R"(EXISTS (SELECT 1 FROM "internal_numbers" o WHERE quadrel_number_key(o."Number") = this_key
+        AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID"))");
+    const QString takenNumber = QStringLiteral(R"(SELECT o."InternalNumberID", o."UserID", o."GroupID", u."Name" AS "UserName", g."Name" AS "GroupName" INTO taken
+              FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
+             WHERE quadrel_number_key(o."Number") = this_key AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID"
+             ORDER BY o."InternalNumberID" + 0 LIMIT 1;
+            IF FOUND THEN%1END IF;)")
+                                    .arg(InternalNumberRefusal());
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            taken record;
+            owner text;
+            everyone boolean;
+            this_key text;
+            that_key text;
+            held integer;
+        BEGIN%2
+        END $$)")
+                      .arg(path, ComputedKeyBody(InternalNumberLockClass, QStringLiteral("InternalNumber"),
+                                                 QStringLiteral(R"(quadrel_number_key(NEW."Number"))"),
+                                                 QStringLiteral(R"(quadrel_number_key(OLD."Number"))"), otherNumber, takenNumber));
+
+    // A guard of one name or number: `unchanged` lets an update pass untouched; the keys locked
+    // (this_key, that_key) and claimed (this_key); `refused` holds when another row has it.
+    const auto guard = [&](const QString& function, int lockClass, const QString& thisKey, const QString& thatKey, const QString& unchanged,
+                           const QString& refused, const QString& text) {
+        statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$
+        DECLARE
+            this_key text := %3;
+            that_key text;
+            held integer;
+        BEGIN
+            IF TG_OP = 'UPDATE' THEN
+                that_key := %4;
+                IF %5 THEN
+                    RETURN NEW;
+                END IF;
+            END IF;%6
+            IF %7 THEN
+                RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%8';
+            END IF;
+            RETURN NEW;
+        END $$)")
+                          .arg(function, path, thisKey, thatKey, unchanged,
+                               LockAndClaim(lockClass, QStringLiteral("ARRAY[this_key, that_key]"), QStringLiteral("ARRAY[this_key]")), refused, text);
+    };
+    guard(QStringLiteral("quadrel_users_name_folded"), UserNameLockClass, QStringLiteral(R"(LOWER(NEW."Name"))"), QStringLiteral(R"(LOWER(OLD."Name"))"),
+          QStringLiteral("this_key IS NOT DISTINCT FROM that_key"),
+          QStringLiteral(R"(EXISTS (SELECT 1 FROM "users" o WHERE LOWER(o."Name") = this_key AND o."UserID" IS DISTINCT FROM NEW."UserID"))"),
+          QLatin1String(UserNameTakenText));
+    // One lock class for the four tables: each key names its table.
+    for (const FoldedNameTable& t : FoldedNameTables) {
+        const QString table = QLatin1String(t.table);
+        guard(QStringLiteral("quadrel_%1_name_folded").arg(table), FoldedNameLockClass,
+              QStringLiteral(R"('%1' || chr(31) || LOWER(NEW."Name"))").arg(table), QStringLiteral(R"('%1' || chr(31) || LOWER(OLD."Name"))").arg(table),
+              QStringLiteral("this_key IS NOT DISTINCT FROM that_key"),
+              QStringLiteral(R"(EXISTS (SELECT 1 FROM "%1" o WHERE LOWER(o."Name") = LOWER(NEW."Name") AND o."%2" IS DISTINCT FROM NEW."%2"))")
+                  .arg(table, QLatin1String(t.key)),
+              QLatin1String(t.text));
+    }
+
+    // A public number: its internal numbers' locks (the one it goes to, the one it leaves) before its
+    // numbers'; the internal number it goes to is claimed too.
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_public_numbers_one_owner() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            this_key text := quadrel_number_key(NEW."Number");
+            that_key text;
+            that_number bigint;
+            held integer;
+        BEGIN
+            IF TG_OP = 'UPDATE' THEN
+                that_key := quadrel_number_key(OLD."Number");
+                that_number := OLD."InternalNumberID";
+                IF this_key IS NOT DISTINCT FROM that_key AND NEW."InternalNumberID" IS NOT DISTINCT FROM that_number THEN
+                    RETURN NEW;
+                END IF;
+            END IF;
+            FOR held IN SELECT DISTINCT %6 FROM unnest(ARRAY[NEW."InternalNumberID", that_number]) n WHERE n IS NOT NULL ORDER BY 1 LOOP
+                PERFORM pg_advisory_xact_lock(%2, held);
+            END LOOP;
+            IF NEW."InternalNumberID" IS NOT NULL THEN
+                PERFORM quadrel_claim_key(%2, NEW."InternalNumberID"::text);
+            END IF;%3
+            IF %4 THEN
+                RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%5';
+            END IF;
+            RETURN NEW;
+        END $$)")
+                      .arg(path, QString::number(MappedNumberLockClass),
+                           LockAndClaim(PublicNumberLockClass, QStringLiteral("ARRAY[this_key, that_key]"), QStringLiteral("ARRAY[this_key]")),
+                           mappingTaken, QLatin1String(PublicNumberOwnedText), LockOfKey(QStringLiteral("n")));
+    // An internal number's new owner: its own lock and claim, then each of its public numbers'.
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_owner() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            keys text[];
+            held integer;
+        BEGIN
+            IF NOT (%2) OR (NEW."UserID" IS NULL AND NEW."GroupID" IS NULL) THEN
+                RETURN NEW;
+            END IF;
+            PERFORM pg_advisory_xact_lock(%3, %7);
+            PERFORM quadrel_claim_key(%3, NEW."InternalNumberID"::text);
+            keys := ARRAY(SELECT DISTINCT quadrel_number_key(mine."Number") FROM "public_numbers" mine WHERE mine."InternalNumberID" = NEW."InternalNumberID");%4
+            IF %5 THEN
+                RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%6';
+            END IF;
+            RETURN NEW;
+        END $$)")
+                      .arg(path, ownerChanged, QString::number(MappedNumberLockClass),
+                           LockAndClaim(PublicNumberLockClass, QStringLiteral("keys"), QStringLiteral("keys")), ownerTaken,
+                           QLatin1String(PublicNumberOwnedText), LockOfKey(QStringLiteral(R"(NEW."InternalNumberID")")));
+    for (const QString& s : statements)
+        Run(db, s);
+}
+
 void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     if (dialect != CMStoreSchema::PostgreSQL) {
@@ -2300,6 +2527,7 @@ const Migration Migrations[] = {
     {30, nullptr, Version30},
     {31, nullptr, Version31},
     {32, nullptr, Version32},
+    {33, nullptr, Version33},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -2520,6 +2748,9 @@ int CMStoreSchema::Version(QSqlDatabase& db)
 int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& key, int upTo)
 {
     int ran = 0;
+    // The schema's triggers and indexes on SQLite call the number key of this library.
+    if (dialect == SQLite)
+        CMNumberKey::AddTo(db);
     // Steps the store has already are not begun again (each still re-reads the version it runs from).
     const int start = Version(db);
     for (const Migration& m : Migrations) {

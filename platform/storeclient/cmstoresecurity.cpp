@@ -635,17 +635,25 @@ void BoundTexts(CMSession& owner)
 }
 
 // An administrator's session that leaves a transaction open ends after a minute, locks and all
-// (the console never leaves one idle); set per role for the store's database only, since a Linux
-// account's role may log on elsewhere too.
+// (the console never leaves one idle), and a statement ends after the console's own time-out, so
+// that a raw session holds no lock past both; the console's connections set their own per session
+// (CMSession::SetTimeouts: a worker's and the set-up tool's longer ones). Set per role for the
+// store's database only, since a Linux account's role may log on elsewhere too.
 // A role the database administrator may not change (a superuser's, say, for an administrator without
 // that attribute) keeps its settings.
-void IdleTransactionsEnd(CMSession& admin, const QString& db, const QString& role, bool set)
+// The console's own connection ends a statement as a raw session does; long work takes longer.
+static_assert(CMSession::InteractiveStatementTimeoutMs == CMStoreSecurity::StatementTimeoutMs);
+static_assert(CMSession::LongWorkStatementTimeoutMs > CMStoreSecurity::StatementTimeoutMs);
+
+void RoleTimeouts(CMSession& admin, const QString& db, const QString& role, bool set)
 {
-    const QString change = set ? QStringLiteral("ALTER ROLE %1 IN DATABASE %2 SET idle_in_transaction_session_timeout = %3")
-                                     .arg(QuoteIdent(role), QuoteIdent(db))
-                                     .arg(CMStoreSecurity::IdleTransactionTimeoutMs)
-                               : QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET idle_in_transaction_session_timeout").arg(QuoteIdent(role), QuoteIdent(db));
-    admin.Exec(QStringLiteral("DO $quadrel$ BEGIN EXECUTE %1; EXCEPTION WHEN insufficient_privilege THEN NULL; END $quadrel$").arg(QuoteLiteral(change)));
+    const std::pair<const char*, int> settings[] = {{"idle_in_transaction_session_timeout", CMStoreSecurity::IdleTransactionTimeoutMs},
+                                                    {"statement_timeout", CMStoreSecurity::StatementTimeoutMs}};
+    for (const auto& [name, ms] : settings) {
+        const QString change = set ? QStringLiteral("ALTER ROLE %1 IN DATABASE %2 SET %3 = %4").arg(QuoteIdent(role), QuoteIdent(db), QLatin1String(name)).arg(ms)
+                                   : QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET %3").arg(QuoteIdent(role), QuoteIdent(db), QLatin1String(name));
+        admin.Exec(QStringLiteral("DO $quadrel$ BEGIN EXECUTE %1; EXCEPTION WHEN insufficient_privilege THEN NULL; END $quadrel$").arg(QuoteLiteral(change)));
+    }
 }
 
 // The members of the rights' roles in step with the administrators (on a store set up by this build).
@@ -1006,7 +1014,7 @@ void CMStoreSecurity::GrantAdministrator(CMSession& owner, const QString& identi
         if (!password.isEmpty())
             owner.Exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(QuoteIdent(role), QuoteLiteral(ScramVerifier(owner, role, password))));
         owner.Exec(QStringLiteral("GRANT %1 TO %2").arg(QuoteIdent(GroupRole(db)), QuoteIdent(role)));
-        IdleTransactionsEnd(owner, db, role, true);
+        RoleTimeouts(owner, db, role, true);
     });
     SyncRights(owner);
 }
@@ -1024,7 +1032,7 @@ void CMStoreSecurity::RevokeAdministrator(CMSession& owner, const QString& ident
         if (role != identity)
             owner.Exec(QStringLiteral("DROP ROLE %1").arg(QuoteIdent(role)));
         else
-            IdleTransactionsEnd(owner, db, role, false);
+            RoleTimeouts(owner, db, role, false);
     });
     SyncRights(owner);
 }

@@ -15,8 +15,11 @@ class CMSession;
 
 class CMStoreSecurity {
 public:
-    // An administrator's transaction left idle this long ends with its session.
+    // An administrator's transaction left idle this long ends with its session, and a statement
+    // that runs this long ends, unless the session sets its own (CMSession::SetTimeouts): the
+    // defaults of each administrator's role in the store's database, for raw sessions.
     static constexpr int IdleTransactionTimeoutMs = 60000;
+    static constexpr int StatementTimeoutMs = 30000;
     // A trunk group's routing records are checked for an equal one by one transaction at a time on
     // a shared store, after its write, so that the later check sees what the earlier wrote: the lock of
     // the group, taken through the owner's function by whoever holds the routing change right and

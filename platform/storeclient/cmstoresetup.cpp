@@ -257,11 +257,11 @@ void CheckNotForeign(QSqlDatabase& db, const QString& name)
         Fail(QStringLiteral("The database for %1 already holds tables of something else; give an empty one.").arg(name));
 }
 
-// Numbers and number ranges an earlier store let two owners hold (or a trunk twice) stay; the
-// administrator learns which.
+// Numbers, public numbers and number ranges an earlier store let two owners hold (or a trunk twice),
+// or that hold one number as dialled, stay; the administrator learns which.
 void NameShared(CMSession& s, CMStoreSetup::Result& result)
 {
-    result.notes << CMNumberRules::SharedNumbers(s) << CMNumberRules::SharedRanges(s);
+    result.notes << CMNumberRules::SharedNumbers(s) << CMNumberRules::SharedPublicNumbers(s) << CMNumberRules::SharedRanges(s);
 }
 
 // Brings a PostgreSQL store under the shared rules in one transaction: roles, ownership, check

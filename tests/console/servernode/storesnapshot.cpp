@@ -88,7 +88,8 @@ StoreShape StoreShape::Read(CMSession& session, const QSet<QString>& leaveOut)
                                    : Column(session, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                                                     "current_schema() AND table_type = 'BASE TABLE'"));
     for (const QString& name : names) {
-        if (leaveOut.contains(name)) continue;
+        // The marks the store's own uniqueness checks leave (schema version 33) are no record's rows.
+        if (leaveOut.contains(name) || name == QLatin1String("unique_key_claims")) continue;
         Table t;
         QSet<QString> key, references, notNull;
         if (lite) {

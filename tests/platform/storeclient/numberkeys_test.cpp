@@ -3,6 +3,7 @@
 // again on every write; only writers of the same number (range) wait for each other.
 #include "rolesqltest.h"
 #include "platform/storeclient/cmstoresecurity.h"
+#include "platform/storeclient/cmuserdbexception.h"
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
@@ -108,12 +109,14 @@ TEST_P(NumberKeysTest, NoStatementGivesANumberASecondOwnerOrTakesAKey)
     EXPECT_TRUE(Run(AdminWith(Helpdesk), QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('4711', 2))")).Wrote());
 }
 
-// A transaction that wrote one number, left open, holds up only writers of that number: another
-// administrator writes another number (range) at once, and the same one waits. Renaming holds the
-// number it leaves too, so a writer of that number waits to see it free rather than taken.
+// A transaction that wrote one number or name, left open, holds up only writers of that number or
+// name: another administrator writes another number (range, public number, user or location name)
+// at once, and the same one (as dialled, or without regard to case) waits. Renaming holds the number
+// or name it leaves too, so a writer of it waits to see it free rather than taken; a change of an
+// internal number's owner holds up a public number added to it.
 TEST_P(NumberKeysTest, OnlyWritersOfTheSameNumberWaitForEachOther)
 {
-    const QString writerLogin = AdminWith({0, 1, 11, 12});
+    const QString writerLogin = FullAdmin();
     ASSERT_EQ(Run(writerLogin, QStringLiteral("SELECT 1")).row.size(), 1);
     QSqlDatabase writer = Open(writerLogin);
     const struct {
@@ -133,6 +136,26 @@ TEST_P(NumberKeysTest, OnlyWritersOfTheSameNumberWaitForEachOther)
          R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5551'))", false},
         {"the same number range", {11, 12}, R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))",
          R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))", true},
+        {"the same number as dialled", Helpdesk, R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('601', 1))",
+         R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('601 ', 2))", true},
+        {"another public number", Helpdesk, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+49301'))",
+         R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, '+49302'))", false},
+        {"the same public number", Helpdesk, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+49301'))",
+         R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, '+49301'))", true},
+        {"the same public number as dialled", Helpdesk, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+49301'))",
+         R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, E'\t+49301'))", true},
+        {"a public number of a number changing owner", Helpdesk, R"(UPDATE "internal_numbers" SET "UserID" = 2 WHERE "InternalNumberID" = 11)",
+         R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+49303'))", true},
+        {"another user", Helpdesk, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'Dora'))",
+         R"(INSERT INTO "users" ("UserID", "Name") VALUES (6, 'Emil'))", false},
+        {"the same user name", Helpdesk, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'Dora'))",
+         R"(INSERT INTO "users" ("UserID", "Name") VALUES (6, 'DORA'))", true},
+        {"the user name a renaming leaves", Helpdesk, R"(UPDATE "users" SET "Name" = 'Bobby' WHERE "UserID" = 1)",
+         R"(INSERT INTO "users" ("UserID", "Name") VALUES (6, 'bob'))", true},
+        {"another location", {18, 19}, R"(INSERT INTO "locations" ("Name") VALUES ('Berlin'))",
+         R"(INSERT INTO "locations" ("Name") VALUES ('Hamburg'))", false},
+        {"the same location name", {18, 19}, R"(INSERT INTO "locations" ("Name") VALUES ('Berlin'))",
+         R"(INSERT INTO "locations" ("Name") VALUES ('BERLIN'))", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,3 +223,70 @@ TEST_P(NumberKeysTest, ARangeAsLongAsItsPartsAllowIsStored)
 }
 
 } // namespace
+
+// A number compares as the telephone system dials it: a trailing or leading blank, a no-break space,
+// a tab or full-width digits make no second number, whoever writes it (the roles that write numbers
+// on a shared store; on a file store, any writer of this library's connection).
+class NumberAsDialledTest : public NumberKeysTest {
+protected:
+    bool SharedStoreOnly() const override { return false; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, NumberAsDialledTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+TEST_P(NumberAsDialledTest, AVariantOfATakenNumberIsRefused)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    // Carl's 202 (12); Bob's 201 (11) has the public number +4930100.
+    RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (12, '202', 2))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+4930100'))"));
+    // As raw SQL: true when stored; each attempt rolled back.
+    const auto stores = [&](const std::vector<int>& rights, const char* sql, const QString& number) {
+        if (pg) {
+            const RawSqlResult r = Attempt(AdminWith(rights), QString::fromUtf8(sql), {number});
+            // Refused by the store's rule, not by anything else.
+            EXPECT_TRUE(!r.error.isValid() || (r.error.nativeErrorCode() == QLatin1String("23505") &&
+                                               !r.error.databaseText().contains(QLatin1String("_pkey"))))
+                << r.Text();
+            return r.Wrote();
+        }
+        auto s = RawSession();
+        s->Begin();
+        bool stored = true;
+        try {
+            s->Exec(QString::fromUtf8(sql), {number}).finish();
+        } catch (const CMUserDbException& e) {
+            EXPECT_EQ(e.get_ErrorCode(), CMErrDuplicateKey) << e.Message().toStdString();
+            stored = false;
+        }
+        s->Rollback();
+        return stored;
+    };
+    const QString variants[] = {QStringLiteral("201 "), QStringLiteral(" 201"), QStringLiteral("201\u00a0"), QStringLiteral("\t201"),
+                                QStringLiteral("\uff12\uff10\uff11"), QStringLiteral("201\u3000")};
+    const char* const carlsNumber = R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (40, ?, 2))";
+    const char* const groupsNumber = R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "GroupID") VALUES (41, ?, 3))";
+    const char* const renamed = R"(UPDATE "internal_numbers" SET "Number" = ? WHERE "InternalNumberID" = 12)";
+    const char* const looseRenamed = R"(UPDATE "internal_numbers" SET "Number" = ? WHERE "InternalNumberID" = 15)";
+    const char* const carlsPublic = R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (12, ?))";
+    for (const QString& v : variants) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_FALSE(stores(Helpdesk, carlsNumber, v));
+        EXPECT_FALSE(stores({3, 4}, groupsNumber, v));
+        EXPECT_FALSE(stores(Helpdesk, renamed, v));
+        EXPECT_FALSE(stores({5, 6}, looseRenamed, v));
+        QString publicNumber = QStringLiteral("+4930100");
+        if (v.startsWith(u'\uff12'))
+            publicNumber = QStringLiteral("\uff0b\uff14\uff19\uff13\uff10\uff11\uff10\uff10");
+        else
+            publicNumber = QString(v).replace(QStringLiteral("201"), publicNumber);
+        EXPECT_FALSE(stores(Helpdesk, carlsPublic, publicNumber)) << publicNumber.toStdString();
+    }
+    // Another number, in any of those forms, is free; Bob's own public number may be his twice.
+    EXPECT_TRUE(stores(Helpdesk, carlsNumber, QStringLiteral("\uff12\uff10\uff19 ")));
+    EXPECT_TRUE(stores({3, 4}, groupsNumber, QStringLiteral("208\t")));
+    EXPECT_TRUE(stores(Helpdesk, renamed, QStringLiteral(" 209")));
+    EXPECT_TRUE(stores({5, 6}, looseRenamed, QStringLiteral("\uff12\uff11\uff10")));
+    EXPECT_TRUE(stores(Helpdesk, carlsPublic, QStringLiteral("+4930109\u00a0")));
+    EXPECT_TRUE(stores(Helpdesk, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, ?))", QStringLiteral("+4930100 ")));
+}

@@ -57,21 +57,21 @@ TEST_P(SchemaTest, UpgradeTwiceLeavesTheSameSchema)
     EXPECT_EQ(Describe(*m_location), before);
 }
 
-// Numbers are looked up without regard to case (is a number unused?): on a store of many numbers
-// the look-up goes over an index, not through every number.
-TEST_P(SchemaTest, NumbersAreLookedUpWithoutRegardToCaseOverAnIndex)
+// Numbers are looked up as dialled (is a number unused?): on a store of many numbers the look-up
+// goes over an index, not through every number.
+TEST_P(SchemaTest, NumbersAreLookedUpAsDialledOverAnIndex)
 {
     CreateStore();
     RawExec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                            "INSERT INTO \"internal_numbers\" (\"Number\") SELECT CAST(100000 + i AS TEXT) FROM n"));
     RawExec(QStringLiteral("ANALYZE"));
-    const QString lookUp = QStringLiteral(R"(SELECT "InternalNumberID" FROM "internal_numbers" WHERE UPPER("Number") IN (UPPER('100042'), UPPER('Desk')))");
+    const QString lookUp = QStringLiteral(R"(SELECT "InternalNumberID" FROM "internal_numbers" WHERE quadrel_number_key("Number") IN (quadrel_number_key('100042'), quadrel_number_key('Desk')))");
     const auto session = RawSession();
     QSqlQuery plan = session->Exec((GetParam() == Backend::PostgreSQL ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + lookUp);
     QStringList steps;
     while (plan.next())
         steps << plan.value(plan.record().count() - 1).toString();
-    EXPECT_TRUE(steps.join(u'\n').contains(QLatin1String("internal_numbers_number_folded"))) << steps.join(u'\n').toStdString();
+    EXPECT_TRUE(steps.join(u'\n').contains(QLatin1String("internal_numbers_number_key"))) << steps.join(u'\n').toStdString();
 }
 
 TEST_P(SchemaTest, NewerStoreIsRefusedAndLeftAlone)

@@ -105,6 +105,33 @@ TEST_P(SharedStoreLocksTest, NoAdministratorJamsTheChangeLogOrLocksWhatTheOthers
     EXPECT_GE(Entries(QStringLiteral("after the attempts")), 5);
 }
 
+// A raw session as an administrator's role holds no lock past the role's time-outs: a statement ends
+// after 30 s, a transaction left idle after a minute. The console's own connection ends a statement
+// as soon; a worker's connection keeps its longer time-out for long work.
+TEST_P(SharedStoreLocksTest, ARawSessionEndsByItsRolesTimeOutsAndLongWorkKeepsItsOwn)
+{
+    const QString login = AdminWith({CMRoleUsers, CMRoleUsersChange});
+    for (const auto& [setting, value] : {std::pair{"idle_in_transaction_session_timeout", "1min"}, std::pair{"statement_timeout", "30s"}}) {
+        const RawSqlResult r = Run(login, QStringLiteral("SHOW %1").arg(QLatin1String(setting)));
+        EXPECT_EQ(r.row.value(0).toString().toStdString(), value) << setting << ": " << r.Text();
+    }
+    auto m = Connect(QStringLiteral("pbx1"), login, QStringLiteral("pw-") + login);
+    const auto shown = [](CMSession& s) {
+        QSqlQuery q = s.Exec(QStringLiteral("SHOW statement_timeout"));
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
+    };
+    EXPECT_EQ(shown(*m->Session()), "30s");
+    CMSessionTicket ticket = m->TicketForThread();
+    std::string worker;
+    std::thread([&] {
+        CMLibManager w;
+        w.OpenTicket(std::move(ticket));
+        worker = shown(*w.Session());
+        w.Session()->Close();
+    }).join();
+    EXPECT_EQ(worker, "30min");
+}
+
 // The right to write a table comes and goes with the profile's rights.
 TEST_P(SharedStoreLocksTest, TheRightsRolesFollowTheProfiles)
 {

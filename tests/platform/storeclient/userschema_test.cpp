@@ -426,28 +426,77 @@ TEST_P(UserSchemaTest, AnInternalNumberHasOneOwner)
 }
 
 // Two transactions at once, each past its own check before the other stored: the later is refused
-// whatever snapshot it reads, and the number is stored once. (SQLite writes one transaction at a time.)
+// whatever snapshot it reads, and the number (name) is stored once, or has one owner. (SQLite writes
+// one transaction at a time.)
 TEST_P(UserSchemaTest, TwoTransactionsAtOnceStoreANumberOnce)
 {
     if (GetParam() == Backend::SQLite)
         GTEST_SKIP() << "SQLite writes one transaction at a time";
     CreateStore();
     AddOwners([this](const QString& sql) { RawExec(sql); });
-    for (const char* isolation : {"READ COMMITTED", "REPEATABLE READ"}) {
-        SCOPED_TRACE(isolation);
-        auto first = RawSession(), second = RawSession();
-        for (auto* s : {&first, &second}) {
-            (*s)->Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(isolation))).finish();
-            (*s)->Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE UPPER("Number") = '500')")).finish();
+    const struct {
+        const char* what;
+        const char* first;
+        const char* second;
+        const char* counted;   // 1 once both are done
+        const char* undo;
+    } cases[] = {
+        {"an internal number", R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 1))",
+         R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 2))",
+         R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '500')", R"(DELETE FROM "internal_numbers" WHERE "Number" = '500')"},
+        {"a public number", R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+4930500'))",
+         R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (12, '+4930500'))",
+         R"(SELECT COUNT(*) FROM "public_numbers" WHERE "Number" = '+4930500')", R"(DELETE FROM "public_numbers" WHERE "Number" = '+4930500')"},
+        // Bob maps his +4930100 to his 204 as well, while 204 is handed to Carl.
+        {"a public number of a number changing owner", R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (14, '+4930100'))",
+         R"(UPDATE "internal_numbers" SET "UserID" = 2 WHERE "InternalNumberID" = 14)",
+         R"(SELECT COUNT(DISTINCT i."UserID") FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+            WHERE p."Number" = '+4930100')",
+         R"(DELETE FROM "public_numbers" WHERE "InternalNumberID" = 14; UPDATE "internal_numbers" SET "UserID" = 1 WHERE "InternalNumberID" = 14)"},
+        {"a user name", R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'Dora'))", R"(INSERT INTO "users" ("UserID", "Name") VALUES (6, 'DORA'))",
+         R"(SELECT COUNT(*) FROM "users" WHERE LOWER("Name") = 'dora')", R"(DELETE FROM "users" WHERE LOWER("Name") = 'dora')"},
+        {"a location name", R"(INSERT INTO "locations" ("Name") VALUES ('Berlin'))", R"(INSERT INTO "locations" ("Name") VALUES ('BERLIN'))",
+         R"(SELECT COUNT(*) FROM "locations" WHERE LOWER("Name") = 'berlin')", R"(DELETE FROM "locations" WHERE LOWER("Name") = 'berlin')"},
+    };
+    for (const auto& c : cases)
+        for (const char* isolation : {"READ COMMITTED", "REPEATABLE READ"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + isolation);
+            auto first = RawSession(), second = RawSession();
+            for (auto* s : {&first, &second}) {
+                (*s)->Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(isolation))).finish();
+                (*s)->Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers")")).finish();
+            }
+            first->Exec(QString::fromUtf8(c.first)).finish();
+            first->Exec(QStringLiteral("COMMIT")).finish();
+            EXPECT_THROW(second->Exec(QString::fromUtf8(c.second)).finish(), CMUserDbException);
+            second->Exec(QStringLiteral("ROLLBACK")).finish();
+            EXPECT_EQ(Value(RawSession(), QString::fromUtf8(c.counted)).toInt(), 1);
+            for (const QString& undo : QString::fromUtf8(c.undo).split(u';'))
+                RawExec(undo);
         }
-        first->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 1))")).finish();
-        first->Exec(QStringLiteral("COMMIT")).finish();
-        EXPECT_THROW(second->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 2))")).finish(),
-                     CMUserDbException);
-        second->Exec(QStringLiteral("ROLLBACK")).finish();
-        EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '500')")).toInt(), 1);
-        RawExec(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "Number" = '500')"));
-    }
+}
+
+// Numbers that an earlier store holds as two, but that are one as dialled ("201" and "201 ", a
+// public number in full-width digits): the upgrade keeps both and names them, and no new one joins.
+TEST_P(UserSchemaTest, AnUpgradeNamesNumbersThatAreOneAsDialled)
+{
+    auto s = OpenVersion(32, QString());
+    const auto exec = [&s](const QString& sql) { s->Exec(sql).finish(); };
+    AddOwners(exec);
+    exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (17, '201 ', 2))"));
+    s->Exec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, ?))"),
+            {QStringLiteral("\uff0b4930100")}).finish();
+    s.reset();
+    const CMStoreSetup::Result r = CMStoreSetup::Create(QStringLiteral("pbx1"), m_location, m_adminLocation);
+    EXPECT_EQ(r.version, CMStoreSchema::CurrentVersion());
+    for (const char* note : {"The internal number 201 belongs to more than one owner: the user \"Bob\", the user \"Carl\". Give each its own number.",
+                             "The public number +4930100 belongs to more than one owner: the group \"Hotline\", the user \"Bob\". Give each its own number."})
+        EXPECT_TRUE(r.notes.contains(QString::fromUtf8(note))) << note << "\n" << r.notes.join(u'\n').toStdString();
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" LIKE '201%')")).toInt(), 2);
+    EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('201', 3))")), CMUserDbException);
+    EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (12, '+4930100'))")), CMUserDbException);
+    // Both rows keep saving while their number stays.
+    EXPECT_NO_THROW(RawExec(QStringLiteral(R"(UPDATE "internal_numbers" SET "Hide" = 1, "Number" = '201 ' WHERE "InternalNumberID" = 17)")));
 }
 
 // A store of an earlier version that holds a number twice upgrades, keeps both rows (they keep
