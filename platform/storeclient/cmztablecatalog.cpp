@@ -280,6 +280,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
+        // Who last took one of the store's own locks, written by the owner's functions alone.
+        {QStringLiteral("quadrel_lock_stamps"), {}, {}, {}, {}},
         // Server files with the server's right, a user's files with the users right; system files
         // also with the file store's. A user's private file is read with the users' view right.
         {QStringLiteral("stored_files"), storedFilesReaders, storedFiles, storedFiles, storedFiles},
