@@ -2270,12 +2270,15 @@ void Version31(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // A routing record restricted to a user, group or location is a record of its own: a removal of
 // the party no longer takes it along by the foreign key, so nothing removes it without naming it
 // (the console asks, names it and removes it before the party; any other removal is refused while
-// it names the party). SQLite keeps a table's foreign keys in its statement: the table is made anew
-// under its name with its rows, its numbering, its indexes and its triggers.
+// it names the party). Likewise a trunk group keeps its location and rights profile: a removal of
+// either no longer clears it there. SQLite keeps a table's foreign keys in its statement: the table
+// is made anew under its name with its rows, its numbering, its indexes and its triggers.
 const std::pair<const char*, const char*> Version34Kept[] = {
     {"routed_numbers", "UserRestriction"},
     {"routed_numbers", "GroupRestriction"},
     {"routed_numbers", "LocationRestriction"},
+    {"port_bundles", "LocationID"},
+    {"port_bundles", "ProfileID"},
 };
 
 void Version34(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
@@ -2289,7 +2292,7 @@ void Version34(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         // taken it before that commit. Each holder of such a lock marks its row here: a later holder
         // whose snapshot is older than the mark is refused by the database as a concurrent change
         // (CMStoreSecurity, quadrel_lock_stamped).
-        Run(db, QStringLiteral(R"(CREATE TABLE "quadrel_lock_stamps" (
+        Run(db, QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "quadrel_lock_stamps" (
             "Class" INTEGER NOT NULL,
             "Key" INTEGER NOT NULL,
             "Writer" xid8 NOT NULL,
@@ -2332,15 +2335,19 @@ void Version34(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         const auto created = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
         if (created.size() != 1)
             throw unchanged(QStringLiteral("the table %1").arg(table));
-        QString sql = created.at(0).at(0).toString();
+        const QString was = created.at(0).at(0).toString();
+        QString sql = was;
         for (const auto& [t, column] : Version34Kept) {
             if (table != QLatin1String(t))
                 continue;
-            const QRegularExpression cascade(QStringLiteral(R"(("%1"[^,]*?)\s+ON DELETE (CASCADE|SET NULL))").arg(QLatin1String(column)));
-            if (!sql.contains(cascade))
+            if (!sql.contains(QStringLiteral(R"("%1")").arg(QLatin1String(column))))
                 throw unchanged(QStringLiteral("the reference of %1.%2").arg(table, QLatin1String(column)));
-            sql.replace(cascade, QStringLiteral("\\1"));
+            sql.replace(QRegularExpression(QStringLiteral(R"(("%1"[^,]*?)\s+ON DELETE (CASCADE|SET NULL))").arg(QLatin1String(column))),
+                        QStringLiteral("\\1"));
         }
+        // A store this step changed already (run again from an earlier version) stays as it is.
+        if (sql == was)
+            continue;
         const auto kept = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') "
                                                   "AND sql IS NOT NULL ORDER BY rowid"),
                                {table});
