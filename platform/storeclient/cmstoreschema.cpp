@@ -2291,21 +2291,13 @@ void Version34(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         // the lock before committed; a transaction that reads one snapshot (REPEATABLE READ) may have
         // taken it before that commit. Each holder of such a lock marks its row here: a later holder
         // whose snapshot is older than the mark is refused by the database as a concurrent change
-        // (CMStoreSecurity, quadrel_lock_stamped).
+        // (quadrel_lock_stamped, CMStoreSchema::LockStampedFunction).
         Run(db, QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "quadrel_lock_stamps" (
             "Class" INTEGER NOT NULL,
             "Key" INTEGER NOT NULL,
             "Writer" xid8 NOT NULL,
             PRIMARY KEY ("Class", "Key")))"));
-        Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_lock_stamped(integer, integer) RETURNS void LANGUAGE plpgsql VOLATILE
-            SECURITY DEFINER %1 AS $$
-            BEGIN
-                PERFORM pg_advisory_xact_lock($1, $2);
-                INSERT INTO "quadrel_lock_stamps" ("Class", "Key", "Writer") VALUES ($1, $2, pg_current_xact_id())
-                    ON CONFLICT ("Class", "Key") DO UPDATE SET "Writer" = EXCLUDED."Writer"
-                    WHERE "quadrel_lock_stamps"."Writer" <> EXCLUDED."Writer";
-            END $$)")
-                    .arg(FixedSearchPath(db)));
+        Run(db, CMStoreSchema::LockStampedFunction(FixedSearchPath(db)));
         Run(db, QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_stamped(integer, integer) FROM PUBLIC"));
         // Every lock the store's functions take before a check is marked so.
         for (const QVariantList& f : Rows(db, QStringLiteral("SELECT pg_get_functiondef(p.oid) FROM pg_proc p WHERE p.pronamespace = "
@@ -2602,6 +2594,19 @@ void CMStoreSchema::PassToHook(const QString& statement, bool after)
 {
     if (Hook())
         Hook()(statement, after);
+}
+
+QString CMStoreSchema::LockStampedFunction(const QString& path)
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_lock_stamped(integer, integer) RETURNS void LANGUAGE plpgsql VOLATILE
+        SECURITY DEFINER %1 AS $$
+        BEGIN
+            PERFORM pg_advisory_xact_lock($1, $2);
+            INSERT INTO "quadrel_lock_stamps" ("Class", "Key", "Writer") VALUES ($1, $2, pg_current_xact_id())
+                ON CONFLICT ("Class", "Key") DO UPDATE SET "Writer" = EXCLUDED."Writer"
+                WHERE "quadrel_lock_stamps"."Writer" <> EXCLUDED."Writer";
+        END $$)")
+        .arg(path);
 }
 
 int CMStoreSchema::CurrentVersion()

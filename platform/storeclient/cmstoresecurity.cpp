@@ -884,6 +884,8 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         "WHERE u.\"WindowsIdentitiy\" = quadrel_identity() AND r.\"Role\" = $1) $$").arg(path));
     // Both locks are marked as the store's own locks are (quadrel_lock_stamped, schema version 34),
     // so that a check under them never reads a snapshot older than an earlier holder's commit.
+    owner.Exec(CMStoreSchema::LockStampedFunction(path));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_stamped(integer, integer) FROM PUBLIC"));
     // The feature-profile limit's lock, for the transaction of a write of users (a key past 32 bits
     // shares its lock with others by its hash).
     owner.Exec(QStringLiteral(

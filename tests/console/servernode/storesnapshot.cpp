@@ -88,7 +88,8 @@ StoreShape StoreShape::Read(CMSession& session, const QSet<QString>& leaveOut)
                                    : Column(session, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                                                     "current_schema() AND table_type = 'BASE TABLE'"));
     for (const QString& name : names) {
-        if (leaveOut.contains(name)) continue;
+        // The marks of the store's own locks are its bookkeeping, written by every write that checks under one.
+        if (leaveOut.contains(name) || name == QLatin1String("quadrel_lock_stamps")) continue;
         Table t;
         QSet<QString> key, references, notNull;
         if (lite) {
