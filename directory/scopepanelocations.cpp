@@ -223,6 +223,16 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
                                nodes[0] ? NameOrKey(nodes[0]->Record().Name, nodes[0]->Record().LocationID).GetString() : L"");
     else
         question.FormatMessage(LoadText(IDS_LOCATION_DELETE_MANY), count);
+    // The routing records restricted to them go with them, named first.
+    std::vector<int> locationIds;
+    for (CScopePaneLocation* node : nodes)
+        if (node)
+            locationIds.push_back(node->LocationID());
+    std::vector<RoutingTableRow> routing;
+    if (!access->AddDeletionRoutingRecords("locations", locationIds, &question, &routing)) {
+        ShowErrorIdText(IDS_LOCATION_DELETE_CAPTION, access->GetLastErrorText());
+        return 0;
+    }
     if (!AskYesNoIdText(IDS_LOCATION_DELETE_CAPTION, question, TRUE))
         return 0;
     bool report = true, cancelled = false, deleted = false;
@@ -233,7 +243,7 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
             continue;
         }
         BeginWaitCursor();
-        const BOOL ok = access->DeleteLocation(node->LocationID(), node->Record());
+        const BOOL ok = access->DeleteLocation(node->LocationID(), node->Record(), routing);
         EndWaitCursor();
         if (ok) {
             // The console takes the node out of the tree and deletes it.

@@ -243,7 +243,9 @@ UINT CScopePaneUserGroups::DeleteGroups(const std::vector<CScopePaneUserGroup*>&
     std::vector<int> groupIds;
     for (CScopePaneUserGroup* node : nodes)
         groupIds.push_back(node->GroupID());
-    if (!access->AddDeletionClears("groups", groupIds, &question)) {
+    // So are the routing records restricted to them, which go with them.
+    std::vector<RoutingTableRow> routing;
+    if (!access->AddDeletionClears("groups", groupIds, &question) || !access->AddDeletionRoutingRecords("groups", groupIds, &question, &routing)) {
         ShowErrorIdText(IDS_GROUP_DELETE_CAPTION, access->GetLastErrorText());
         return 0;
     }
@@ -252,7 +254,7 @@ UINT CScopePaneUserGroups::DeleteGroups(const std::vector<CScopePaneUserGroup*>&
     bool report = true, deleted = false;
     for (CScopePaneUserGroup* node : nodes) {
         BeginWaitCursor();
-        const int result = access->DeleteGroup(node->GroupID(), node->Listed(), node->AsRead());
+        const int result = access->DeleteGroup(node->GroupID(), node->Listed(), node->AsRead(), routing);
         EndWaitCursor();
         if (result == 0) {
             deleted = true;

@@ -85,6 +85,22 @@ CString CAccessCDS::StillUsedText(const CMUserDbException& refused)
     return ListSentence(IDS_STORE_STILL_USED_BY_RECORDS, uses, refused.MoreUses(), IDS_STORE_MORE_USES);
 }
 
+BOOL CAccessCDS::AddDeletionRoutingRecords(const char* table, const std::vector<int>& keys, CString* question,
+                                           std::vector<RoutingTableRow>* routing)
+{
+    if (!question || !routing || !GetRoutingRecordsRestrictedTo(table, keys, routing))
+        return FALSE;
+    // Each named: the deletion removes exactly these.
+    QStringList records;
+    const QString record = LoadText(IDS_STORE_DELETED_ROUTING_RECORD).q();
+    for (const RoutingTableRow& row : *routing)
+        if (const QString text = record.arg(RoutingRowName(row).q()); !records.contains(text))
+            records << text;
+    if (!records.isEmpty())
+        *question += L"\r\n" + ListSentence(IDS_STORE_DELETION_ROUTING, records, 0, 0);
+    return TRUE;
+}
+
 BOOL CAccessCDS::AddDeletionClears(const char* table, const std::vector<int>& keys, CString* question)
 {
     if (!question)

@@ -184,11 +184,25 @@ public:
     // 0 deleted with everything that belongs to the user, 5 devices still logged on, 12 the fax
     // user ("FAX"), 6 store failure.
     int DeleteUser(int userId, const ListedRow& listed) override;
+    // routing: the routing records the deletion's question named (AddDeletionRoutingRecords); those
+    // restricted to the user go with it, compared with that read, and a routing record restricted to
+    // the user that is not among them refuses the deletion, naming it.
+    int DeleteUser(int userId, const ListedRow& listed, const std::vector<RoutingTableRow>& routing);
     // Adds to a deletion's question, on a line of its own, the settings elsewhere that deleting these
     // rows of the store's table would clear: "Deleting it also clears “Undeliverable calls go to” of
     // the location Berlin."; nothing when it clears none. FALSE when the store could not be asked
     // (last error set).
     BOOL AddDeletionClears(const char* table, const std::vector<int>& keys, CString* question);
+    // Adds to a deletion's question of users, groups or locations (table), on a line of its own, the
+    // routing records restricted to them, which the deletion removes with them, each named as the
+    // routing table names it: "Deleting it also deletes the routing record ISDN: 0301*, restricted
+    // to it."; routing: those records as read, for the deletion. FALSE when the store could not be
+    // asked (last error set).
+    BOOL AddDeletionRoutingRecords(const char* table, const std::vector<int>& keys, CString* question,
+                                   std::vector<RoutingTableRow>* routing);
+    // The routing records restricted to these rows of users, groups or locations, as the routing
+    // table lists them (with the slices their removal compares).
+    BOOL GetRoutingRecordsRestrictedTo(const char* table, const std::vector<int>& keys, std::vector<RoutingTableRow>* out);
     BOOL IsUserLoggedIn(int userId, int* loggedIn);
     // The public numbers of the user's internal numbers as the store joins them (";").
     CString* GetUserPublicNumbers(CString* out, int userId);
@@ -293,7 +307,7 @@ public:
     // A location users or trunk groups still use is refused: last error 1 with its text.
     // read: the location as its node holds it (its Listed: the row and its prefixes); the removal
     // compares the row and its prefixes with it.
-    BOOL DeleteLocation(int locationId, const LocationRecord& read);
+    BOOL DeleteLocation(int locationId, const LocationRecord& read, const std::vector<RoutingTableRow>& routing = {});
     // FALSE (outputs untouched) when the store names no default location.
     BOOL ReadDefaultLocation(int* locationId, CString* name, CString* description);
     // Every prefix of every location, a shared one as often as it stands; locations and
@@ -412,6 +426,7 @@ public:
     void FreeGroupListRecord(GroupListRecord* record) override;
     int AddGroup(const GroupRecord* group, GroupListRecord** out) override;
     int DeleteGroup(int groupId, const ListedRow& listed, const QVariantList& asRead) override;
+    int DeleteGroup(int groupId, const ListedRow& listed, const QVariantList& asRead, const std::vector<RoutingTableRow>& routing);
     int GetGroup(int groupId, GroupRecord** out) override;
     void FreeGroupRecord(GroupRecord* record) override;
     int RemoveGroupMember(int groupId, int userId, int unused) override;
@@ -748,6 +763,12 @@ public:
     bool RemoveRoutedNumberAsRead(ZConfigStore::ZPortBundle::CMRoutedNumberEntryCollection& numbers, int routedNumberId,
                                   const ListedRow& listed, const QVariantList& asRead,
                                   const std::optional<std::list<TimeSliceRecord>>& slicesAsRead);
+    // Inside a removal of a user, group or location (table) held as read: removes the routing records
+    // restricted to it that `named` holds, each compared with its read; one restricted to it that
+    // `named` lacks (restricted since the question) refuses the removal, naming it.
+    void RemoveRoutingRecordsRestrictedTo(const char* table, int key, const std::vector<RoutingTableRow>& named);
+    // "ISDN: 0301*": a routing record as the routing table's delete question names it.
+    static CString RoutingRowName(const RoutingTableRow& row);
     // The record's AsRead and TimeSlicesAsRead from the entry as read or just stored.
     static void HoldRoutedNumberAsRead(const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry, RoutingRecord* record);
     int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,

@@ -305,9 +305,15 @@ int CAccessCDS::AddGroup(const GroupRecord* in, GroupListRecord** out)
 
 int CAccessCDS::DeleteGroup(int groupId, const ListedRow& listed, const QVariantList& asRead)
 {
+    return DeleteGroup(groupId, listed, asRead, {});
+}
+
+int CAccessCDS::DeleteGroup(int groupId, const ListedRow& listed, const QVariantList& asRead, const std::vector<RoutingTableRow>& routing)
+{
     const bool deleted = WriteInTransaction([&] {
         ZUsers::CMGroupEntry group = RequireGroup(groupId);
         HoldAsListed(group, listed, asRead);
+        RemoveRoutingRecordsRestrictedTo("groups", groupId, routing);
         m_groupEnum.get_PrimaryCollection().Remove(group);
         m_groupEnum.Update();
     });

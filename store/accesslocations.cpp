@@ -367,7 +367,7 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
     return done;
 }
 
-BOOL CAccessCDS::DeleteLocation(int locationId, const LocationRecord& read)
+BOOL CAccessCDS::DeleteLocation(int locationId, const LocationRecord& read, const std::vector<RoutingTableRow>& routing)
 {
     return CaptureUserDb(IDS_LOCATION_IN_USE, [&] {
         ZConfigStore::CMTransactionScope scope(m_libManager);
@@ -380,6 +380,7 @@ BOOL CAccessCDS::DeleteLocation(int locationId, const LocationRecord& read)
             return;
         // The row and its prefixes as its node showed them, compared as an edit of them is.
         HoldAsListed(entry, read.Listed, {});
+        RemoveRoutingRecordsRestrictedTo("locations", locationId, routing);
         locations.Remove(entry);
         m_locationEnum.Update();
         scope.Complete();

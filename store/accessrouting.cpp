@@ -621,6 +621,102 @@ BOOL CAccessCDS::GetRoutingTable(std::vector<RoutingTableRow>* out)
     }) ? TRUE : FALSE;
 }
 
+namespace {
+
+// The field of the routing table's rows that restricts a routed number to a row of this table.
+int RestrictionField(const char* table)
+{
+    using V = CMRoutingTableAdminView1Entry;
+    if (qstrcmp(table, "users") == 0)
+        return V::UserRestriction;
+    if (qstrcmp(table, "groups") == 0)
+        return V::GroupRestriction;
+    if (qstrcmp(table, "locations") == 0)
+        return V::LocationRestriction;
+    return -1;
+}
+
+} // namespace
+
+CString CAccessCDS::RoutingRowName(const RoutingTableRow& row)
+{
+    // As the routing table's delete question names a row.
+    CString name = row.PortBundleName + L": " + row.NumberFilter;
+    name.Replace(L'\t', L' ');
+    return name;
+}
+
+BOOL CAccessCDS::GetRoutingRecordsRestrictedTo(const char* table, const std::vector<int>& keys, std::vector<RoutingTableRow>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    const int field = RestrictionField(table);
+    if (field < 0 || keys.empty())
+        return TRUE;
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        // Each row with the slices that belong to it, as the routing table reads them.
+        m_adminFacade.ReadInOneSnapshot([&] {
+            constexpr size_t KeysPerRead = 500;
+            for (size_t start = 0; start < keys.size(); start += KeysPerRead) {
+                QVariantList part;
+                for (size_t i = start; i < std::min(keys.size(), start + KeysPerRead); ++i)
+                    part << keys[i];
+                const CMRoutingTableAdminView1PrimaryCollection rows = m_adminFacade.GetRoutingTableRestrictedTo(field, part);
+                for (int i = 0; i < rows.get_Count(); ++i) {
+                    CMRoutingTableAdminView1Entry entry = rows.get_Item(i);
+                    RoutingTableEntryToRow(&entry, &out->emplace_back());
+                }
+            }
+            for (RoutingTableRow& row : *out) {
+                row.TimeSlicesAsRead.emplace();
+                m_adminFacade.ReadTimeSlices(row.RoutedNumbersEntryID, [&](int id, int day, int start, int end) {
+                    row.TimeSlicesAsRead->push_back(TimeSliceRecord{0, id, day, start, end});
+                });
+            }
+        });
+        for (RoutingTableRow& row : *out)
+            row.TimeSlices = ShownSlices(row.RoutedNumbersEntryID, *row.TimeSlicesAsRead);
+    }) ? TRUE : FALSE;
+}
+
+void CAccessCDS::RemoveRoutingRecordsRestrictedTo(const char* table, int key, const std::vector<RoutingTableRow>& named)
+{
+    const int field = RestrictionField(table);
+    if (field < 0)
+        return;
+    std::vector<const RoutingTableRow*> mine;
+    for (const RoutingTableRow& row : named)
+        if (row.Listed && row.Listed->Value(field).toInt() == key)
+            mine.push_back(&row);
+    // Read after the party's row is held, so that no record is restricted to it from here on: one
+    // restricted to it since the question was asked is named, and nothing goes.
+    EnsureAdminFacade();
+    const CMRoutingTableAdminView1PrimaryCollection now = m_adminFacade.GetRoutingTableRestrictedTo(field, {key});
+    for (int i = 0; i < now.get_Count(); ++i) {
+        CMRoutingTableAdminView1Entry entry = now.get_Item(i);
+        const int id = entry.get_RoutedNumbersEntryID();
+        if (std::ranges::any_of(mine, [id](const RoutingTableRow* r) { return r->RoutedNumbersEntryID == id; }))
+            continue;
+        RoutingTableRow row;
+        RoutingTableEntryToRow(&entry, &row);
+        CString text;
+        text.FormatMessage(IDS_STORE_ROUTING_RESTRICTED_SINCE, RoutingRowName(row).GetString());
+        throw CMUserDbException(CMErrConcurrency, text.q());
+    }
+    if (mine.empty())
+        return;
+    EnsurePortBundleEnum();
+    for (const RoutingTableRow* row : mine) {
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, row->PortBundleID);
+        CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
+        if (!RemoveRoutedNumberAsRead(numbers, row->RoutedNumbersEntryID, row->Listed, {}, row->TimeSlicesAsRead))
+            ThrowMissing(QStringLiteral("The routing record %1").arg(RoutingRowName(*row).q()));
+        group.Update(true);
+    }
+}
+
 BOOL CAccessCDS::GetTrunkGroupList(std::vector<TrunkGroupListItem>* out)
 {
     if (!out)

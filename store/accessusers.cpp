@@ -218,6 +218,11 @@ int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListR
 
 int CAccessCDS::DeleteUser(int userId, const ListedRow& listed)
 {
+    return DeleteUser(userId, listed, {});
+}
+
+int CAccessCDS::DeleteUser(int userId, const ListedRow& listed, const std::vector<RoutingTableRow>& routing)
+{
     int result = ACCESS_FAILED;
     CaptureSummary(
         [&] {
@@ -238,6 +243,7 @@ int CAccessCDS::DeleteUser(int userId, const ListedRow& listed)
             // The store takes the user's numbers, accounts, forwardings, memberships and
             // relations with it, in one transaction.
             HoldAsListed(entry, listed, {}, UserListColumns());
+            RemoveRoutingRecordsRestrictedTo("users", userId, routing);
             m_userEnum.get_PrimaryCollection().Remove(entry);
             m_userEnum.Update();
             scope.Complete();

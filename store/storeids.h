@@ -160,3 +160,9 @@ constexpr UINT IDS_STORE_MORE_USES = 50703;
 constexpr UINT IDS_STORE_DELETION_CLEARS = 50704;
 constexpr UINT IDS_STORE_CLEARED_SETTING = 50705;
 constexpr UINT IDS_STORE_MORE_SETTINGS = 50706;
+// The routing records restricted to what a deletion removes, which go with it: "Deleting it also
+// deletes the routing record ISDN: 0301*, restricted to it."; and the refusal of one restricted to
+// it since the question was asked.
+constexpr UINT IDS_STORE_DELETION_ROUTING = 50740;
+constexpr UINT IDS_STORE_DELETED_ROUTING_RECORD = 50741;
+constexpr UINT IDS_STORE_ROUTING_RESTRICTED_SINCE = 50743;

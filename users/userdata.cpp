@@ -761,10 +761,8 @@ void CUserData::BuildInternalNumberEntries(ZUsers::CMInternalNumberEntryCollecti
     QMutexLocker lock(&Lock);
     for (_InternalNumberDef& n : InternalNumbers) {
         if (!Removed(n.State) && IsNew(n.State)) {
-            if (!access->IsNewInternalNumberValid(n.Number.GetString())) {
-                n.State |= NUMBER_STATE_REMOVED;
-                continue;
-            }
+            // A number taken since it was typed is not passed over: the store refuses it in the
+            // write, naming it and its owner, and nothing of the save is stored.
             CMInternalNumberEntry entry;
             entry.SetDefaultValues();
             entries->Add(entry);

@@ -242,7 +242,9 @@ UINT CUserFolder::OnDelete(int count, LPARAM* items)
     for (int i = 0; i < count; ++i)
         if (const UserItem* it = ItemOf(items[i]); it && it->visible)
             userIds.push_back(it->userId);
-    if (!access->AddDeletionClears("users", userIds, &question)) {
+    // So are the routing records restricted to them, which go with them.
+    std::vector<RoutingTableRow> routing;
+    if (!access->AddDeletionClears("users", userIds, &question) || !access->AddDeletionRoutingRecords("users", userIds, &question, &routing)) {
         ShowErrorIdText(caption, access->GetLastErrorText());
         return 0;
     }
@@ -265,7 +267,7 @@ UINT CUserFolder::OnDelete(int count, LPARAM* items)
             continue;
         const int userId = it->userId;
         BeginWaitCursor();
-        const int result = access->DeleteUser(userId, it->entry->row->Listed);
+        const int result = access->DeleteUser(userId, it->entry->row->Listed, routing);
         EndWaitCursor();
         if (result == 0) {
             RemoveUserFromOtherLists(userId);

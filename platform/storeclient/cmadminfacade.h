@@ -194,6 +194,10 @@ public:
     // connected sites go into automatic, by site name. days: as above.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic, bool days = true) const;
+    // The rows of the routed numbers restricted to one of these users, groups or locations (field:
+    // the view's UserRestriction, GroupRestriction or LocationRestriction), by trunk group name,
+    // priority and key, without the days (as above).
+    ZPortBundle::CMRoutingTableAdminView1PrimaryCollection GetRoutingTableRestrictedTo(int field, const QVariantList& keys) const;
     // The time slices of one routed number (0: of every one) in the order of their keys, each as
     // its routed number, day, first minute and end: one query for the whole table, for what its
     // rows read.

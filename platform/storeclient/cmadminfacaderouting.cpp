@@ -1,5 +1,6 @@
 // The trunk-group and routing-table views of the admin facade.
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmtimesliceentry.h"
 #include "platform/storeclient/cmzsqlmapper.h"
@@ -55,6 +56,24 @@ CMAdminFacade::GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdm
     order.Add(L"Priority");
     return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(CMZSqlMapper::Select(
         session, ZPortBundle::CMRoutingTableAdminView1Entry::Definition(), QString(), {}, order, RoutingTableFields(days)));
+}
+
+ZPortBundle::CMRoutingTableAdminView1PrimaryCollection CMAdminFacade::GetRoutingTableRestrictedTo(int field, const QVariantList& keys) const
+{
+    using V = ZPortBundle::CMRoutingTableAdminView1Entry;
+    if (field != V::UserRestriction && field != V::GroupRestriction && field != V::LocationRestriction)
+        throw CMException(QStringLiteral("ArgumentException"), QStringLiteral("A routed number is restricted by its user, group or location."));
+    CMOrderByList order;
+    order.Add(L"PortBundleName");
+    order.Add(L"Priority");
+    order.Add(L"RoutedNumbersEntryID");
+    QString where = QStringLiteral("1 = 0");
+    if (!keys.isEmpty())
+        where = QStringLiteral("%1 IN (%2)")
+                    .arg(CMZSqlMapper::Quote(V::Definition().fields[static_cast<size_t>(field)].name),
+                         QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(
+        CMZSqlMapper::Select(SessionOrThrow(), V::Definition(), where, keys, order, RoutingTableFields(false)));
 }
 
 void CMAdminFacade::ReadTimeSlices(int routedNumberId, const std::function<void(int routedNumberId, int day, int start, int end)>& each) const

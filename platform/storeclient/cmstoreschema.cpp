@@ -2494,6 +2494,99 @@ void Version31(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         LEFT JOIN "locations" l ON l."LocationID" = r."LocationRestriction")"));
 }
 
+// A routing record restricted to a user, group or location is a record of its own: a removal of
+// the party no longer takes it along by the foreign key, so nothing removes it without naming it
+// (the console asks, names it and removes it before the party; any other removal is refused while
+// it names the party). Likewise a trunk group keeps its location and rights profile: a removal of
+// either no longer clears it there. SQLite keeps a table's foreign keys in its statement: the table
+// is made anew under its name with its rows, its numbering, its indexes and its triggers.
+const std::pair<const char*, const char*> Version34Kept[] = {
+    {"routed_numbers", "UserRestriction"},
+    {"routed_numbers", "GroupRestriction"},
+    {"routed_numbers", "LocationRestriction"},
+    {"port_bundles", "LocationID"},
+    {"port_bundles", "ProfileID"},
+};
+
+void Version34(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const auto unchanged = [](const QString& what) {
+        return CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: %1 is not as expected.").arg(what));
+    };
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        // A check made under one of the store's advisory locks reads what a transaction that held
+        // the lock before committed; a transaction that reads one snapshot (REPEATABLE READ) may have
+        // taken it before that commit. Each holder of such a lock marks its row here: a later holder
+        // whose snapshot is older than the mark is refused by the database as a concurrent change
+        // (quadrel_lock_stamped, CMStoreSchema::LockStampedFunction).
+        Run(db, QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "quadrel_lock_stamps" (
+            "Class" INTEGER NOT NULL,
+            "Key" INTEGER NOT NULL,
+            "Writer" xid8 NOT NULL,
+            PRIMARY KEY ("Class", "Key")))"));
+        Run(db, CMStoreSchema::LockStampedFunction(FixedSearchPath(db)));
+        Run(db, QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_stamped(integer, integer) FROM PUBLIC"));
+        // Every lock the store's functions take before a check is marked so.
+        for (const QVariantList& f : Rows(db, QStringLiteral("SELECT pg_get_functiondef(p.oid) FROM pg_proc p WHERE p.pronamespace = "
+                                                             "current_schema()::regnamespace AND p.prosrc LIKE '%pg_advisory_xact_lock(%' "
+                                                             "AND p.proname <> 'quadrel_lock_stamped' ORDER BY p.oid")))
+            Run(db, f.at(0).toString().replace(QStringLiteral("pg_advisory_xact_lock("), QStringLiteral("quadrel_lock_stamped(")));
+        for (const auto& [table, column] : Version34Kept) {
+            const auto found = Rows(db, QStringLiteral("SELECT con.conname, pg_get_constraintdef(con.oid) FROM pg_constraint con "
+                                                       "JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = con.conkey[1] "
+                                                       "WHERE con.contype = 'f' AND con.conrelid = to_regclass(quote_ident(?)) AND a.attname = ? "
+                                                       "AND cardinality(con.conkey) = 1"),
+                                    {QLatin1String(table), QLatin1String(column)});
+            if (found.size() != 1)
+                throw unchanged(QStringLiteral("the reference of %1.%2").arg(QLatin1String(table), QLatin1String(column)));
+            QString definition = found.at(0).at(1).toString();
+            definition.remove(QRegularExpression(QStringLiteral(R"(\s+ON DELETE (CASCADE|SET NULL))")));
+            Run(db, QStringLiteral(R"(ALTER TABLE "%1" DROP CONSTRAINT "%2", ADD CONSTRAINT "%2" %3)")
+                        .arg(QLatin1String(table), found.at(0).at(0).toString(), definition));
+        }
+        return;
+    }
+    QStringList tables;
+    for (const auto& kept : Version34Kept)
+        if (!tables.contains(QLatin1String(kept.first)))
+            tables << QLatin1String(kept.first);
+    for (const QString& table : tables) {
+        const auto created = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+        if (created.size() != 1)
+            throw unchanged(QStringLiteral("the table %1").arg(table));
+        const QString was = created.at(0).at(0).toString();
+        QString sql = was;
+        for (const auto& [t, column] : Version34Kept) {
+            if (table != QLatin1String(t))
+                continue;
+            if (!sql.contains(QStringLiteral(R"("%1")").arg(QLatin1String(column))))
+                throw unchanged(QStringLiteral("the reference of %1.%2").arg(table, QLatin1String(column)));
+            sql.replace(QRegularExpression(QStringLiteral(R"(("%1"[^,]*?)\s+ON DELETE (CASCADE|SET NULL))").arg(QLatin1String(column))),
+                        QStringLiteral("\\1"));
+        }
+        // A store this step changed already (run again from an earlier version) stays as it is.
+        if (sql == was)
+            continue;
+        const auto kept = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') "
+                                                  "AND sql IS NOT NULL ORDER BY rowid"),
+                               {table});
+        const auto numbered = Rows(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+        const QString copy = table + QStringLiteral("_v34");
+        Run(db, QStringLiteral(R"(CREATE TABLE "%1" AS SELECT * FROM "%2")").arg(copy, table));
+        Run(db, QStringLiteral(R"(DROP TABLE "%1")").arg(table));
+        Run(db, sql);
+        Run(db, QStringLiteral(R"(INSERT INTO "%1" SELECT * FROM "%2")").arg(table, copy));
+        Run(db, QStringLiteral(R"(DROP TABLE "%1")").arg(copy));
+        if (!numbered.empty()) {
+            // The numbering goes on where it was, past keys of rows removed before.
+            Run(db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(table));
+            Run(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', %2)").arg(table).arg(numbered.at(0).at(0).toLongLong()));
+        }
+        for (const QVariantList& statement : kept)
+            Run(db, statement.at(0).toString());
+    }
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -2528,6 +2621,7 @@ const Migration Migrations[] = {
     {31, nullptr, Version31},
     {32, nullptr, Version32},
     {33, nullptr, Version33},
+    {34, nullptr, Version34, true},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -2728,6 +2822,19 @@ void CMStoreSchema::PassToHook(const QString& statement, bool after)
 {
     if (Hook())
         Hook()(statement, after);
+}
+
+QString CMStoreSchema::LockStampedFunction(const QString& path)
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_lock_stamped(integer, integer) RETURNS void LANGUAGE plpgsql VOLATILE
+        SECURITY DEFINER %1 AS $$
+        BEGIN
+            PERFORM pg_advisory_xact_lock($1, $2);
+            INSERT INTO "quadrel_lock_stamps" ("Class", "Key", "Writer") VALUES ($1, $2, pg_current_xact_id())
+                ON CONFLICT ("Class", "Key") DO UPDATE SET "Writer" = EXCLUDED."Writer"
+                WHERE "quadrel_lock_stamps"."Writer" <> EXCLUDED."Writer";
+        END $$)")
+        .arg(path);
 }
 
 int CMStoreSchema::CurrentVersion()

@@ -51,6 +51,11 @@ public:
     static std::vector<std::pair<QString, QString>> ComputedColumns();
     // The advisory lock that one upgrader of a shared store holds for each step, so a second waits.
     static constexpr int UpgradeLock = 7004;
+    // The owner's quadrel_lock_stamped(class, key): takes one of the store's advisory locks for the
+    // transaction and marks it in "quadrel_lock_stamps" (schema version 34), so that a holder whose
+    // snapshot misses an earlier holder's commit is refused as a concurrent change. `path`: the
+    // function's fixed search path clause.
+    static QString LockStampedFunction(const QString& path);
 };
 
 } // namespace ZConfigStore

@@ -890,17 +890,21 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         "CREATE OR REPLACE FUNCTION quadrel_has_role(integer) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER %1 AS $$ "
         "SELECT EXISTS (SELECT 1 FROM \"admin_users\" u JOIN \"admin_profile_roles\" r ON r.\"AdminProfileID\" = u.\"AdminProfileID\" "
         "WHERE u.\"WindowsIdentitiy\" = quadrel_identity() AND r.\"Role\" = $1) $$").arg(path));
+    // Both locks are marked as the store's own locks are (quadrel_lock_stamped, schema version 34),
+    // so that a check under them never reads a snapshot older than an earlier holder's commit.
+    owner.Exec(CMStoreSchema::LockStampedFunction(path));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_stamped(integer, integer) FROM PUBLIC"));
     // The feature-profile limit's lock, for the transaction of a write of users (a key past 32 bits
     // shares its lock with others by its hash).
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_lock_feature_profile(bigint) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
-        "SELECT pg_advisory_xact_lock(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
+        "SELECT quadrel_lock_stamped(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
         "WHERE quadrel_has_role(%3) $$").arg(path).arg(CMProfileRules::FeatureProfileLockClass).arg(CMRoleUsersChange));
     // The routing records' lock of a trunk group, for the transaction of a write of them (see
     // LockRoutingRecords).
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_lock_routing_records(bigint) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
-        "SELECT pg_advisory_xact_lock(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
+        "SELECT quadrel_lock_stamped(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
         "WHERE quadrel_has_role(%3) $$").arg(path).arg(RoutingRecordsLockClass).arg(CMRoleTrunksChange));
     for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(bigint)",
                           "quadrel_lock_routing_records(bigint)"}) {

@@ -282,6 +282,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
         // The marks of names and numbers taken (schema version 33): written by the store's own checks only.
         {QStringLiteral("unique_key_claims"), {}, {}, {}, {}},
+        // Who last took one of the store's own locks, written by the owner's functions alone.
+        {QStringLiteral("quadrel_lock_stamps"), {}, {}, {}, {}},
         // Server files with the server's right, a user's files with the users right; system files
         // also with the file store's. A user's private file is read with the users' view right.
         {QStringLiteral("stored_files"), storedFilesReaders, storedFiles, storedFiles, storedFiles},

@@ -1100,7 +1100,12 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
     RoutingTableRow byDayRow;
     ASSERT_TRUE(access.GetRoutingTableRecord(byDay, &byDayRow)) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteRoutedNumber(byDayRow)) << access.GetLastErrorText().q().toStdString();
-    ASSERT_EQ(access.DeleteUser(anna, RecordReads::User(access, anna)), 0) << access.GetLastErrorText().q().toStdString();
+    // The routing record restricted to her goes with her, named in the question.
+    CString asked;
+    std::vector<RoutingTableRow> hers;
+    ASSERT_TRUE(access.AddDeletionRoutingRecords("users", {anna}, &asked, &hers)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(hers.size(), 1u);
+    ASSERT_EQ(access.DeleteUser(anna, RecordReads::User(access, anna), hers), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteTrunkGroup(lines, RecordReads::TrunkGroup(access, lines).get())) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteLocation(berlin, RecordReads::Location(access, berlin))) << access.GetLastErrorText().q().toStdString();
 

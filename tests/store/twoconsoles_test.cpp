@@ -3,6 +3,7 @@
 // kept; fields only one of them changed merge.
 #include "../fixtures/pgrequired.h"
 #include "../fixtures/pgtestdatabase.h"
+#include "../fixtures/recordreads.h"
 #include "resourceenvironment.h"
 #include "storefixture.h"
 
@@ -31,6 +32,7 @@
 #include <thread>
 #include <cwchar>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace {
@@ -1370,6 +1372,209 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnce)
     EXPECT_FALSE(stored);
     EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("equals a routing record stored meanwhile"))) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "NumberFilter" = '777')")).toInt(), 1);
+}
+
+// A routing record restricted to a user, group or location is a record of its own: the store never
+// removes it with the party (a removal that does not name it is refused), the deletion's question
+// names it as the routing table does, and the deletion removes exactly the records it named: one
+// restricted to the party by another console after the question refuses the deletion, naming it.
+TEST_P(TwoConsolesTest, ADeletionNamesTheRoutingRecordsRestrictedToItAndRemovesOnlyThose)
+{
+    const int trunkGroup = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    const auto restricted = [&](CAccessCDS& access, const wchar_t* filter, int RoutingRecord::*restriction, int party) {
+        RoutingRecord r;
+        InitRoutingRecord(&r);
+        r.NumberFilter = filter;
+        if (restriction)
+            r.*restriction = party;
+        EXPECT_TRUE(access.AddRoutingRecord(&r, trunkGroup)) << access.GetLastErrorText().q().toStdString();
+        return r.RoutedNumbersEntryID;
+    };
+    struct Party {
+        const char* table;
+        const char* key;
+        int RoutingRecord::*restriction;
+        std::function<int()> make;
+        std::function<bool(const std::vector<RoutingTableRow>&, int)> remove;   // as the console's Delete does
+    };
+    const Party parties[] = {
+        {"users", "UserID", &RoutingRecord::UserRestriction,
+         [&] {
+             NewUserRecord in;
+             in.Name = L"Anna";
+             UserListRecord* row = nullptr;
+             EXPECT_EQ(mine.CreateUser(&in, &row), 0) << mine.GetLastErrorText().q().toStdString();
+             const int id = row ? row->UserID : 0;
+             mine.FreeUserRecord(row);
+             return id;
+         },
+         [&](const std::vector<RoutingTableRow>& named, int id) { return mine.DeleteUser(id, RecordReads::User(mine, id), named) == 0; }},
+        {"groups", "GroupID", &RoutingRecord::GroupRestriction, [&] { return kKinds[0].make(mine); },
+         [&](const std::vector<RoutingTableRow>& named, int id) { return mine.DeleteGroup(id, RecordReads::Group(mine, id), {}, named) == 0; }},
+        {"locations", "LocationID", &RoutingRecord::LocationRestriction, [&] { return kKinds[1].make(mine); },
+         [&](const std::vector<RoutingTableRow>& named, int id) { return mine.DeleteLocation(id, RecordReads::Location(mine, id), named) != FALSE; }},
+    };
+    const int unrestricted = restricted(mine, L"0300*", nullptr, 0);
+    const auto stored = [&](int id) {
+        return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"), {id}).toInt();
+    };
+    for (const Party& p : parties) {
+        SCOPED_TRACE(p.table);
+        const int party = p.make();
+        const int first = restricted(mine, L"0301*", p.restriction, party);
+        const auto partyStored = [&] {
+            return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE "%2" = ?)").arg(QLatin1String(p.table), QLatin1String(p.key)), {party})
+                .toInt();
+        };
+        // The store itself takes no routing record with the party.
+        try {
+            store.Scalar(QStringLiteral(R"(DELETE FROM "%1" WHERE "%2" = ?)").arg(QLatin1String(p.table), QLatin1String(p.key)), {party});
+        } catch (...) {
+        }
+        EXPECT_EQ(partyStored(), 1);
+        EXPECT_EQ(stored(first), 1);
+        // Nor does a removal that named none.
+        EXPECT_FALSE(p.remove({}, party));
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("ISDN Berlin: 0301*"))) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(partyStored(), 1);
+
+        CString question = L"Delete it?";
+        std::vector<RoutingTableRow> named;
+        ASSERT_TRUE(mine.AddDeletionRoutingRecords(p.table, {party}, &question, &named)) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(question.q().toStdString(),
+                  "Delete it?\r\nDeleting it also deletes the routing record ISDN Berlin: 0301*, restricted to it.");
+        // Another console restricts a record to the party after the question.
+        const int second = restricted(theirs, L"0302*", p.restriction, party);
+        EXPECT_FALSE(p.remove(named, party));
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("The routing record ISDN Berlin: 0302* was restricted to it after you "
+                                                                       "were asked, so nothing was deleted.")))
+            << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(partyStored(), 1);
+        EXPECT_EQ(stored(first), 1);
+        EXPECT_EQ(stored(second), 1);
+
+        question = L"Delete it?";
+        ASSERT_TRUE(mine.AddDeletionRoutingRecords(p.table, {party}, &question, &named)) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_TRUE(question.q().endsWith(QLatin1String("the routing record ISDN Berlin: 0301* and the routing record ISDN Berlin: 0302*, "
+                                                        "restricted to it.")))
+            << question.q().toStdString();
+        EXPECT_TRUE(p.remove(named, party)) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(partyStored(), 0);
+        EXPECT_EQ(stored(first) + stored(second), 0);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "time_slices" WHERE "RoutedNumbersEntryID" IN (?, ?))"), {first, second}).toInt(), 0);
+        EXPECT_EQ(stored(unrestricted), 1);
+    }
+}
+
+// Two consoles adding equal routing records at once, whatever isolation the database runs its
+// transactions at: this console's transaction has begun (its snapshot taken) when it comes to the
+// trunk group's lock, which the other console holds with its equal record written; the other
+// commits once this one waits for the lock (seen in the server's lock table, not timed). The check
+// after the lock must not read the snapshot from before that commit: one record is stored, and
+// this console's is refused, as equal or as a concurrent change. Round after round.
+TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolationLevel)
+{
+    if (GetParam() == StoreFixture::SQLite)
+        GTEST_SKIP() << "SQLite writes one transaction at a time";
+    const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    RoutingRecord pattern;
+    InitRoutingRecord(&pattern);
+    pattern.NumberFilter = L"776*";
+    ASSERT_TRUE(mine.AddRoutingRecord(&pattern, groupId)) << mine.GetLastErrorText().q().toStdString();
+    QStringList columns;
+    for (QSqlQuery q = store.RawSession()->Exec(QStringLiteral("SELECT quote_ident(column_name) FROM information_schema.columns WHERE table_schema = "
+                                                               "current_schema() AND table_name = 'routed_numbers' AND column_name NOT IN "
+                                                               "('RoutedNumbersEntryID', 'NumberFilter') ORDER BY ordinal_position"));
+         q.next();)
+        columns << q.value(0).toString();
+    store.AddStoreAccount(QStringLiteral("router"), QStringLiteral("Router-secret-7"), store.AddProfile(QStringLiteral("Routing"), {11, 12}));
+    const QSqlDatabase own = store.RawSession()->Db();
+    const QString host = own.hostName(), database = own.databaseName();
+    const int port = own.port();
+    constexpr int kRounds = 15;
+    int round = 0;
+    for (const char* level : {"read committed", "repeatable read"}) {
+        SCOPED_TRACE(level);
+        QString altered;
+        ASSERT_TRUE(PgTestDatabase::Run(PgTestDatabase::TestUrl(),
+                                        {QStringLiteral("ALTER DATABASE %1 SET default_transaction_isolation = '%2'").arg(database, QLatin1String(level))},
+                                        &altered))
+            << altered.toStdString();
+        CAccessCDS console;   // a session begun under the database's new default
+        CString account;
+        ASSERT_EQ(console.Connect(CString(kServer), account), 0);
+        for (int i = 0; i < kRounds; ++i, ++round) {
+            const QString filter = QString::number(7000 + round);
+            std::promise<QString> holds;
+            QString theirError;
+            std::thread theirs([&] {
+                const QString name = QStringLiteral("their-console");
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                    db.setHostName(host);
+                    db.setPort(port);
+                    db.setDatabaseName(database);
+                    db.setUserName(ZConfigStore::CMStoreSecurity::RoleOfIdentity(database, QStringLiteral("quadrel:router")));
+                    db.setPassword(QStringLiteral("Router-secret-7"));
+                    QSqlQuery q(db);
+                    const QString cols = columns.join(QStringLiteral(", "));
+                    QString error;
+                    if (!db.open() || !db.transaction()
+                        || !q.exec(QStringLiteral(R"(INSERT INTO "routed_numbers" ("NumberFilter", %1) SELECT '%3', %1 FROM "routed_numbers" )"
+                                                  R"(WHERE "RoutedNumbersEntryID" = %2 RETURNING "RoutedNumbersEntryID")")
+                                       .arg(cols)
+                                       .arg(pattern.RoutedNumbersEntryID)
+                                       .arg(filter))
+                        || !q.next())
+                        error = db.lastError().text() + q.lastError().text();
+                    const QString added = q.value(0).toString();
+                    q.finish();
+                    if (error.isEmpty()
+                        && (!q.exec(QStringLiteral(R"(INSERT INTO "time_slices" ("RoutedNumbersEntryID", "DayOfWeek", "StartMinOfDay", "EndMinOfDay") )"
+                                                   R"(SELECT %1, "DayOfWeek", "StartMinOfDay", "EndMinOfDay" FROM "time_slices" )"
+                                                   R"(WHERE "RoutedNumbersEntryID" = %2)")
+                                        .arg(added)
+                                        .arg(pattern.RoutedNumbersEntryID))
+                            || !q.exec(QStringLiteral("SELECT quadrel_lock_routing_records(%1)").arg(groupId))))
+                        error = q.lastError().text();
+                    q.finish();
+                    holds.set_value(error);
+                    // Commits once the other console waits for the group's lock.
+                    while (error.isEmpty()) {
+                        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                                                   "AND classid = %1 AND objid = %2 AND objsubid = 2")
+                                        .arg(ZConfigStore::CMStoreSecurity::RoutingRecordsLockClass)
+                                        .arg(groupId))
+                            || !q.next())
+                            error = q.lastError().text();
+                        else if (q.value(0).toInt() > 0)
+                            break;
+                        q.finish();
+                    }
+                    q.finish();
+                    if (error.isEmpty() && !db.commit())
+                        error = db.lastError().text();
+                    theirError = error;
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            ASSERT_EQ(holds.get_future().get().toStdString(), "");
+            RoutingRecord equal;
+            InitRoutingRecord(&equal);
+            equal.NumberFilter = CString(filter + u'*');
+            const bool stored = console.AddRoutingRecord(&equal, groupId) != FALSE;
+            theirs.join();
+            EXPECT_EQ(theirError.toStdString(), "");
+            EXPECT_FALSE(stored) << "round " << i;
+            const QString refusal = console.GetLastErrorText().q();
+            EXPECT_TRUE(refusal.contains(QLatin1String("equals a routing record stored meanwhile"))
+                        || refusal.contains(QLatin1String("Another administrator changed the store at the same time")))
+                << refusal.toStdString();
+            EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "NumberFilter" = ?)"), {filter}).toInt(), 1)
+                << "round " << i;
+        }
+    }
 }
 
 // A feature profile's features: each is added or removed only where its sheet changed it, so two

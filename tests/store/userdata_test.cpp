@@ -181,7 +181,6 @@ TEST_P(UserDataTest, NumbersAreBuiltByState)
     _InternalNumberDef added = NewNumber(QStringLiteral("101"));
     added.PublicNumbers.push_back({L"030101", 0, 0, 0, NUMBER_STATE_NEW});
     data->SetInternalNumber(added);
-    data->SetInternalNumber(NewNumber(QStringLiteral("150")));                 // taken: refused
     _InternalNumberDef dropped = NewNumber(QStringLiteral("199"));
     dropped.State |= NUMBER_STATE_REMOVED;                                      // new and removed: nothing
     data->SetInternalNumber(dropped);
@@ -195,10 +194,6 @@ TEST_P(UserDataTest, NumbersAreBuiltByState)
     EXPECT_EQ(Value(QStringLiteral(R"(SELECT p."Number" FROM "public_numbers" p JOIN "internal_numbers" i
         ON i."InternalNumberID" = p."InternalNumberID" WHERE i."Number" = '101')")).toString(), QStringLiteral("030101"));
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" IN ('150', '199'))")), 1);
-    const auto refused = std::find_if(data->InternalNumbers.begin(), data->InternalNumbers.end(),
-                                      [](const _InternalNumberDef& n) { return n.Number.q() == QStringLiteral("150"); });
-    ASSERT_NE(refused, data->InternalNumbers.end());
-    EXPECT_TRUE(refused->State & NUMBER_STATE_REMOVED) << "a refused new number ends with bit 8";
 
     // The trace lines come in their order; the number list follows them.
     const QStringList expected = {QStringLiteral("SetUserData"), QStringLiteral("InternalNumbers Numbers done"),
@@ -217,6 +212,36 @@ TEST_P(UserDataTest, NumbersAreBuiltByState)
             n.State = NUMBER_STATE_REMOVED;
     ASSERT_EQ(data->Save(), S_OK);
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers")")), 0);
+}
+
+// A number free when typed and taken by another console before the save: the whole save is refused,
+// naming the number and its owner; nothing is stored (the number it replaces stays), the input stays,
+// and once the administrator types another number the same sheet saves.
+TEST_P(UserDataTest, ANumberTakenSinceItWasTypedRefusesTheWholeSave)
+{
+    AddNumber(QStringLiteral("3900"), anna);
+    const int bernd = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bernd') RETURNING "UserID")"));
+    auto data = Loaded(anna);
+    ASSERT_EQ(data->InternalNumbers.size(), 1u);
+    data->InternalNumbers[0].State |= NUMBER_STATE_REMOVED;
+    data->SetInternalNumber(NewNumber(QStringLiteral("3901")));
+    data->Comment = L"renumbered";
+    AddNumber(QStringLiteral("3901"), bernd);   // another console, after the number was typed
+
+    EXPECT_EQ(data->Save(), E_FAIL);
+    const QString refusal = access.GetLastErrorText().q();
+    EXPECT_TRUE(refusal.contains(QLatin1String("3901")) && refusal.contains(QLatin1String("\"Bernd\""))) << refusal.toStdString();
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "Number" FROM "internal_numbers" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("3900"));
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '3901')")), 1);
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull());
+    const auto typed = std::find_if(data->InternalNumbers.begin(), data->InternalNumbers.end(),
+                                    [](const _InternalNumberDef& n) { return n.Number.q() == QStringLiteral("3901"); });
+    ASSERT_NE(typed, data->InternalNumbers.end());
+    EXPECT_EQ(typed->State, NUMBER_STATE_NEW) << "the input stays as typed";
+
+    typed->Number = L"3902";
+    ASSERT_EQ(data->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "Number" FROM "internal_numbers" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("3902"));
 }
 
 TEST_P(UserDataTest, UnreadableClientConfigurationIsKeptAndShown)

@@ -631,6 +631,67 @@ TEST_P(RemovalsAndPastesTest, ADeletionNamesTheSettingItClearsElsewhereAndLogsIt
     EXPECT_EQ(Count("change_log", "\"ItemName\" = 'Location: Leipzig' AND \"ID\" > ?", {last}), 1);
 }
 
+// A routing record restricted to the user, group or location deleted is named in the deletion's
+// question as the routing table names it, and goes with the record; the other records stay.
+TEST_P(RemovalsAndPastesTest, ADeletionNamesTheRoutingRecordsRestrictedToIt)
+{
+    const struct {
+        const char* step;      // the removal among the cases
+        const char* table;
+        const char* column;    // its restriction
+    } removals[] = {
+        {"removal of a user", "users", "UserRestriction"},
+        {"removal of a group", "groups", "GroupRestriction"},
+        {"removal of a location", "locations", "LocationRestriction"},
+    };
+    const std::vector<StepCase> cases = Cases();
+    fixture->Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('Lines')"));
+    const int lines = KeyOf("port_bundles", "PortBundleID", "Lines");
+    const int open = Key(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\") VALUES (?, '0300') "
+                                        "RETURNING \"RoutedNumbersEntryID\""),
+                         {lines});
+    for (const auto& r : removals) {
+        SCOPED_TRACE(r.step);
+        const auto c = std::find_if(cases.begin(), cases.end(), [&](const StepCase& x) { return QLatin1String(x.what) == QLatin1String(r.step); });
+        ASSERT_NE(c, cases.end());
+        CAccessCDS& access = *consoles[0].node->GetAccessCDS();
+        if (c->kind && prepared.insert(c->kind).second)
+            if (const SheetKind* kind = SheetNamed(c->kind); kind && kind->prepare) kind->prepare(access, *fixture);
+        for (Console& console : consoles) console.Reconnect();
+        ASSERT_FALSE(c->done());
+        const int before = Count("routed_numbers", "1 = 1");
+        const auto restrict = [&](const QString& key) {
+            return Key(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"%1\") VALUES (?, '0301', ?) "
+                                      "RETURNING \"RoutedNumbersEntryID\"")
+                           .arg(QLatin1String(r.column)),
+                       {lines, Key(key)});
+        };
+        // Restricted to the record the step removes.
+        const char* named = qstrcmp(r.table, "users") == 0 ? "SELECT \"UserID\" FROM \"users\" WHERE \"Name\" = 'Anna Berger'"
+                            : qstrcmp(r.table, "groups") == 0 ? "SELECT \"GroupID\" FROM \"groups\" WHERE \"Name\" = 'Sales team'"
+                                                             : "SELECT \"LocationID\" FROM \"locations\" WHERE \"Name\" = 'Potsdam'";
+        const int route = restrict(QString::fromLatin1(named));
+        fixture->Scalar(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
+                                       "VALUES (?, 1, 0, 1440)"),
+                        {route});
+        for (Console& console : consoles) console.Reconnect();
+
+        const QStringList failed = Step(*c);
+        EXPECT_TRUE(failed.isEmpty()) << failed.join(u'|').toStdString();
+        QStringList asked;
+        for (const FakeConsole::Box& b : consoles[0].console.boxes) asked << b.text;
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("Deleting it also deletes the routing record Lines: 0301*, restricted to it.")))
+            << asked[0].toStdString();
+        EXPECT_TRUE(c->done());
+        EXPECT_EQ(Count("routed_numbers", "\"RoutedNumbersEntryID\" = ?", {route}), 0);
+        EXPECT_EQ(Count("time_slices", "\"RoutedNumbersEntryID\" = ?", {route}), 0);
+        EXPECT_EQ(Count("routed_numbers", "1 = 1"), before);
+        EXPECT_EQ(Count("routed_numbers", "\"RoutedNumbersEntryID\" = ?", {open}), 1);
+        for (Console& console : consoles) console.Close();
+    }
+}
+
 // Another console changed one column of a record after this console's list showed it (a row of
 // nulls and odd values, compared as stored: a null is not an empty text): the Delete removes
 // nothing, keeps the other's edit and names the field by its label and the record as the list

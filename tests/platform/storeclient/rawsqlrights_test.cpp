@@ -1128,15 +1128,12 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemovesOrChanges)
         {"a user's system file", R"(DELETE FROM "users" WHERE "UserID" = 710)", {0, 1}, {0, 1, 26}, "stored_files"},
         {"a user's own phonebook", R"(DELETE FROM "users" WHERE "UserID" = 711)", {0, 1}, {0, 1, 9, 10}, "user_phonebook_entries"},
         {"a group's relation to a user", R"(DELETE FROM "users" WHERE "UserID" = 712)", {0, 1}, {0, 1, 4}, "signal_relations"},
-        {"a route restricted to a user", R"(DELETE FROM "users" WHERE "UserID" = 714)", {0, 1}, {0, 1, 11, 12}, "routed_numbers"},
-        {"a route restricted to a location", R"(DELETE FROM "locations" WHERE "LocationID" = 61)", {19}, {11, 12, 19}, "routed_numbers"},
         // A user's number and its public number are the user's to remove, two cascades down.
         {"a user's number with its public number", R"(DELETE FROM "users" WHERE "UserID" = 713)", {}, {0, 1}, nullptr},
         {"a location's number for undeliverable calls", R"(DELETE FROM "internal_numbers" WHERE "InternalNumberID" = 23)", {5, 6}, {5, 6, 18, 19},
          "locations"},
         {"a location's number for undeliverable calls, with its user", R"(DELETE FROM "users" WHERE "UserID" = 721)", {0, 1}, {0, 1, 18, 19},
          "locations"},
-        {"a trunk group's rights profile", R"(DELETE FROM "access_profiles" WHERE "ProfileID" = 51)", {13, 14}, {11, 12, 13, 14}, "port_bundles"},
         // The demo's Helpdesk profile neither reads nor changes fax jobs; the owner's key is cleared
         // by the store, not by a foreign key, and asked the same.
         {"a user's fax job, which names its owner by key", R"(DELETE FROM "users" WHERE "UserID" = 715)", {0, 1, 3, 7, 8, 32},
@@ -1151,6 +1148,19 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemovesOrChanges)
         const RawSqlResult r = Attempt(AdminWith(c.allowed), QString::fromUtf8(c.sql));
         EXPECT_TRUE(r.Wrote()) << c.what << ": " << r.Text();
     }
+    // A route restricted to a user or a location is a record of its own, and a trunk group keeps its
+    // rights profile: no right removes the party or the profile under them, and the store keeps both.
+    for (const auto& [sql, user] : {std::pair{R"(DELETE FROM "users" WHERE "UserID" = 714)", "routed_numbers"},
+                                    std::pair{R"(DELETE FROM "locations" WHERE "LocationID" = 61)", "routed_numbers"},
+                                    std::pair{R"(DELETE FROM "access_profiles" WHERE "ProfileID" = 51)", "port_bundles"}}) {
+        const RawSqlResult r = Attempt(AdminWith({0, 1, 11, 12, 13, 14, 19}), QString::fromUtf8(sql));
+        EXPECT_FALSE(r.Wrote()) << sql << ": " << r.Text();
+        EXPECT_TRUE(r.error.databaseText().contains(QLatin1String(user))) << sql << ": " << r.Text();
+    }
+    QSqlQuery routes = RawSession()->Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "PortBundleID" = 81)"));
+    EXPECT_TRUE(routes.next() && routes.value(0).toInt() == 2);
+    routes.finish();
+
     // Nobody changes a request, which names its requester: removing the administrator clears it for
     // whoever may remove them.
     RawExec(QStringLiteral(R"(INSERT INTO "server_requests" ("Kind", "TargetID", "RequestedAt", "RequestedBy") )"

@@ -190,9 +190,9 @@ TEST_P(RoutingStoreTest, TheViewsNameTheRestrictionsAndMaskTheDays)
     EXPECT_EQ(slices, (std::vector<std::array<int, 4>>{{a.second, 0, 480, 1020}, {a.second, 6, 480, 1020}}));
     EXPECT_EQ(admin.GetRoutingTableAdminView1(12345).get_Count(), 0);
 
-    // A removed user takes the routed numbers restricted to it along.
-    RawExec(QStringLiteral("DELETE FROM \"users\""));
-    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 1);
+    // A routed number restricted to a user is a record of its own: the user is not removed under it.
+    EXPECT_THROW(RawExec(QStringLiteral("DELETE FROM \"users\"")), CMException);
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 2);
 }
 
 TEST_P(RoutingStoreTest, AnUpgradedStoreKeepsTheRestrictionsTiedToTheRebuiltUsers)
@@ -204,10 +204,9 @@ TEST_P(RoutingStoreTest, AnUpgradedStoreKeepsTheRestrictionsTiedToTheRebuiltUser
     s->Exec(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin')"));
     s->Exec(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales')"));
     s->Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna')"));
-    // Every later migration runs (version numbers may leave gaps).
-    ASSERT_GT(CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray()), 0);
-    ASSERT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
-
+    // Routed numbers restricted to each party, with slices, while their removal still took them along;
+    // the last one numbered is gone again.
+    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 32);
     s->Exec(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN')"));
     struct Restriction {
         const char *column, *party, *key;
@@ -219,18 +218,41 @@ TEST_P(RoutingStoreTest, AnUpgradedStoreKeepsTheRestrictionsTiedToTheRebuiltUser
         s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"%1\") VALUES "
                                "((SELECT \"PortBundleID\" FROM \"port_bundles\"), (SELECT \"%3\" FROM \"%2\"))")
                     .arg(QLatin1String(r.column), QLatin1String(r.party), QLatin1String(r.key)));
-    // A restriction to a party that does not exist is refused.
+    s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\") SELECT \"PortBundleID\" FROM \"port_bundles\""));
+    s->Exec(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
+                           "SELECT \"RoutedNumbersEntryID\", 1, 0, 1440 FROM \"routed_numbers\""));
+    QSqlQuery last = s->Exec(QStringLiteral("SELECT MAX(\"RoutedNumbersEntryID\") FROM \"routed_numbers\""));
+    ASSERT_TRUE(last.next());
+    const int gone = last.value(0).toInt();
+    last.finish();
+    s->Exec(QStringLiteral("DELETE FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = %1").arg(gone));
+    // Every later migration runs (version numbers may leave gaps).
+    ASSERT_GT(CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray()), 0);
+    ASSERT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
+
+    // The rows, their slices and the numbering stay; a restriction still names a party that exists.
+    QSqlQuery added = s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\") SELECT \"PortBundleID\" FROM \"port_bundles\" "
+                                             "RETURNING \"RoutedNumbersEntryID\""));
+    ASSERT_TRUE(added.next());
+    EXPECT_GT(added.value(0).toInt(), gone) << "no key is numbered twice";
+    added.finish();
     EXPECT_THROW(s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"UserRestriction\") VALUES "
                                         "((SELECT \"PortBundleID\" FROM \"port_bundles\"), 4711)")),
                  CMException);
     s.reset();
-    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 3);
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 4);
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"time_slices\"")), 3);
+    if (GetParam() == Backend::SQLite)
+        EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = 'routed_numbers' AND type = 'index' "
+                                          "AND name IN ('routed_numbers_port_bundle', 'routed_numbers_user', 'routed_numbers_group', "
+                                          "'routed_numbers_location')")),
+                  4);
 
-    // Each party takes the routed numbers restricted to it along.
-    int left = 3;
+    // No party takes the routed numbers restricted to it along: each removal is refused.
     for (const Restriction& r : restrictions) {
         SCOPED_TRACE(r.party);
-        RawExec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(r.party)));
-        EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), --left);
+        EXPECT_THROW(RawExec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(r.party))), CMException);
+        EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(r.party))), 1);
     }
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 4);
 }

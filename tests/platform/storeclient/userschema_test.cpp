@@ -499,6 +499,47 @@ TEST_P(UserSchemaTest, AnUpgradeNamesNumbersThatAreOneAsDialled)
     EXPECT_NO_THROW(RawExec(QStringLiteral(R"(UPDATE "internal_numbers" SET "Hide" = 1, "Number" = '201 ' WHERE "InternalNumberID" = 17)")));
 }
 
+// The name rules the store checks under a lock of its own (a user's, a location's or a profile's name
+// without regard to case): a transaction whose snapshot is older than the commit of the lock's
+// earlier holder does not pass the check on that snapshot, at either isolation level; the name is
+// stored once.
+TEST_P(UserSchemaTest, TwoTransactionsAtOnceStoreANameOnce)
+{
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "SQLite writes one transaction at a time";
+    CreateStore();
+    const struct {
+        const char* table;
+        const char* first;
+        const char* second;
+    } rules[] = {
+        {"users", "Anna", "ANNA"},
+        {"locations", "Berlin", "BERLIN"},
+        {"access_profiles", "Night", "NIGHT"},
+    };
+    for (const char* isolation : {"READ COMMITTED", "REPEATABLE READ"}) {
+        SCOPED_TRACE(isolation);
+        for (const auto& r : rules) {
+            SCOPED_TRACE(r.table);
+            const QString insert = QStringLiteral(R"(INSERT INTO "%1" ("Name") VALUES ('%2'))").arg(QLatin1String(r.table));
+            auto first = RawSession(), second = RawSession();
+            for (auto* s : {&first, &second}) {
+                (*s)->Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(isolation))).finish();
+                (*s)->Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(QLatin1String(r.table))).finish();
+            }
+            first->Exec(insert.arg(QLatin1String(r.first))).finish();
+            first->Exec(QStringLiteral("COMMIT")).finish();
+            EXPECT_THROW(second->Exec(insert.arg(QLatin1String(r.second))).finish(), CMUserDbException);
+            second->Exec(QStringLiteral("ROLLBACK")).finish();
+            EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE LOWER("Name") = LOWER('%2'))")
+                                              .arg(QLatin1String(r.table), QLatin1String(r.first)))
+                          .toInt(),
+                      1);
+            RawExec(QStringLiteral(R"(DELETE FROM "%1" WHERE LOWER("Name") = LOWER('%2'))").arg(QLatin1String(r.table), QLatin1String(r.first)));
+        }
+    }
+}
+
 // A store of an earlier version that holds a number twice upgrades, keeps both rows (they keep
 // saving), and the upgrade names them; a new second owner is refused.
 TEST_P(UserSchemaTest, AnUpgradeKeepsNumbersOfTwoOwnersAndNamesThem)
