@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmstoreschema.h"
+#include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmsecretbox.h"
@@ -2267,6 +2268,12 @@ void Version31(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         LEFT JOIN "locations" l ON l."LocationID" = r."LocationRestriction")"));
 }
 
+// Every record's row carries a version that the store's triggers keep (CMStoreRecords).
+void Version35(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    CMStoreRecords::AddVersionColumns(db, dialect);
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -2300,6 +2307,7 @@ const Migration Migrations[] = {
     {30, nullptr, Version30},
     {31, nullptr, Version31},
     {32, nullptr, Version32},
+    {35, nullptr, Version35},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -2551,6 +2559,9 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
                 Run(db, ForDialect(QString::fromUtf8(*s), dialect));
             if (m.run)
                 m.run(db, dialect, key);
+            // The versions' triggers made anew from the foreign keys as they stand after the step.
+            if (m.version >= CMStoreRecords::SchemaVersion)
+                CMStoreRecords::ApplyTriggers(db, dialect);
             if (keysOff) {
                 QSqlQuery check(db);
                 if (!check.exec(QStringLiteral("PRAGMA foreign_key_check")) || check.next())
