@@ -5,6 +5,7 @@
 #include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmuserentry.h"
+#include "platform/storeclient/cmuseradminview1entry.h"
 
 using namespace ZConfigStore;
 
@@ -144,6 +145,88 @@ TEST_P(RecordVersionsTest, ARemovalOfARecordChangedSinceItsReadIsRefused)
     ASSERT_TRUE(left.next());
     EXPECT_EQ(left.value(0).toString(), QStringLiteral("+49303901"));
     left.finish();
+}
+
+} // namespace
+
+namespace {
+
+// A user's removal from the users list compares what the list showed of the user's Windows
+// accounts and fax forwardings: a change of either since is refused naming that list.
+TEST_P(RecordVersionsTest, AUserListsAccountsAndFaxForwardingsAreComparedByItsRemoval)
+{
+    CreateStore();
+    const struct {
+        const char* what;
+        const char* change;
+        const char* list;
+    } cases[] = {
+        {"an account renamed", R"(UPDATE "user_nt_accounts" SET "NTAccount" = 'DOM\\ann' WHERE "UserID" = 501)", "NTAccounts"},
+        {"a fax forwarding changed", R"(UPDATE "fax_forwardings" SET "Address" = 'fax2@example.org' WHERE "UserID" = 501)", "FaxForwarding"},
+    };
+    auto m = Connect();
+    auto session = m->Session();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawExec(QStringLiteral("DELETE FROM \"users\" WHERE \"UserID\" = 501"));
+        RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (501, 'Anna')"));
+        RawExec(QStringLiteral("INSERT INTO \"user_nt_accounts\" (\"UserID\", \"NTAccount\") VALUES (501, 'DOM\\anna')"));
+        RawExec(QStringLiteral("INSERT INTO \"fax_forwardings\" (\"UserID\", \"Position\", \"Type\", \"Address\") VALUES (501, 0, 1, 'fax@example.org')"));
+        auto listed = CMZSqlMapper::Select(session, ZUsers::CMUserAdminView1Entry::Definition(), QStringLiteral("\"UserID\" = 501"), {});
+        ASSERT_EQ(listed->items.size(), 1u);
+        RawExec(QString::fromUtf8(c.change));
+        auto fresh = CMZSqlMapper::Select(session, ZUsers::CMUserEntry::Definition(), QStringLiteral("\"UserID\" = 501"), {});
+        ASSERT_EQ(fresh->items.size(), 1u);
+        CMZEntry entry(fresh->items.front());
+        QString refusal;
+        session->Begin();
+        try {
+            entry.ReadAs(*listed->items.front());
+            entry.HoldListsForRemoval();
+            CMZSqlMapper::RequireListsAsListed(session, *listed->items.front());
+            CMZCollection(fresh).RemoveAt(0);
+            CMZSqlMapper::Store(session, *fresh);
+        } catch (const CMException& e) {
+            refusal = e.Message();
+        }
+        session->Rollback();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("The field %1 of").arg(QLatin1String(c.list)))) << refusal.toStdString();
+    }
+}
+
+// On a shared store a removal holds its record from its lists' read to its end: a row that would
+// join the record (its trigger changes the record's version first) waits, whoever writes it.
+TEST_P(RecordVersionsTest, ARemovalHoldsItsRecordSoNoRowJoinsItMeanwhile)
+{
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "SQLite's write transaction holds the whole store";
+    CreateStore();
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (501, 'Anna')"));
+    RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\", \"UserID\") VALUES (701, '3900', 501)"));
+    auto m = Connect();
+    auto session = m->Session();
+    auto listed = CMZSqlMapper::Select(session, ZUsers::CMUserEntry::Definition(), QStringLiteral("\"UserID\" = 501"), {});
+    ASSERT_EQ(listed->items.size(), 1u);
+    CMZEntry entry(listed->items.front());
+    session->Begin();
+    entry.HoldListsForRemoval();
+    const char* joins[] = {
+        R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('3901', 501))",
+        R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('+49303900', 701))",
+    };
+    for (const char* join : joins) {
+        SCOPED_TRACE(join);
+        auto other = RawSession();
+        other->Exec(QStringLiteral("SET lock_timeout = '500ms'"));
+        QString refused;
+        try {
+            other->Exec(QString::fromUtf8(join));
+        } catch (const CMException& e) {
+            refused = e.Message();
+        }
+        EXPECT_TRUE(refused.contains(QStringLiteral("busy"))) << refused.toStdString();
+    }
+    session->Rollback();
 }
 
 } // namespace
