@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmnumberkey.h"
+#include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
@@ -1009,6 +1010,28 @@ QString CMSession::SealSecret(const QString& plain)
     if (m_keyState != KeyState::Matching)
         ThrowMissingKey();
     return CMSecretBox::Encrypt(CMSecretBox::LoadKey(m_keyFile), plain);
+}
+
+} // namespace ZConfigStore
+
+namespace ZConfigStore {
+
+bool CMSession::HasRecordVersion(const char* table)
+{
+    if (!m_versioned) {
+        auto versioned = std::make_unique<QSet<QString>>();
+        QSqlQuery q = Exec(m_dialect == CMStoreSchema::PostgreSQL
+                               ? QStringLiteral("SELECT c.relname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                                "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                                                "AND a.attname = ? AND NOT a.attisdropped")
+                               : QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) i "
+                                                "WHERE m.type = 'table' AND i.name = ?"),
+                           {QLatin1String(CMStoreRecords::VersionColumn)});
+        while (q.next())
+            versioned->insert(q.value(0).toString());
+        m_versioned = std::move(versioned);
+    }
+    return m_versioned->contains(QLatin1String(table));
 }
 
 } // namespace ZConfigStore

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 // One open, logged-on connection to a store (library side). Runs every statement with bound
 // values, keeps the transaction depth and the administrator's roles, and seals secrets.
 #include <atomic>
@@ -97,6 +98,8 @@ public:
     static constexpr qsizetype MaxBoundTextLength = qsizetype(1) << 20;
     // How many statements this connection has sent (for measuring the work of an operation).
     quint64 StatementCount() const { return m_statements; }
+    // Whether the table's rows carry a record's version (CMStoreRecords), asked of the store once.
+    bool HasRecordVersion(const char* table);
     // Throws the exception for a failed statement. Not const: a lock time-out's text asks who holds
     // the lock, which ends the failed transaction here first (LockHolderText).
     // The statement, where given, names the tables a whole-table lock may have held it up on.
@@ -182,6 +185,7 @@ private:
     quint64 m_rights = 0;
     int m_depth = 0;
     quint64 m_statements = 0;
+    std::unique_ptr<QSet<QString>> m_versioned;
     int m_savepoints = 0;
     std::vector<QString> m_openSavepoints;   // the savepoints of RunInSavepoint, innermost last
     bool m_rollbackOnly = false;

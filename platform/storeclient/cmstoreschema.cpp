@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmstoreschema.h"
+#include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmsecretbox.h"
@@ -2587,6 +2588,12 @@ void Version34(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
 }
 
+// Every record's row carries a version that the store's triggers keep (CMStoreRecords).
+void Version35(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    CMStoreRecords::AddVersionColumns(db, dialect);
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -2622,6 +2629,7 @@ const Migration Migrations[] = {
     {32, nullptr, Version32},
     {33, nullptr, Version33},
     {34, nullptr, Version34, true},
+    {35, nullptr, Version35},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -2889,6 +2897,9 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
                 Run(db, ForDialect(QString::fromUtf8(*s), dialect));
             if (m.run)
                 m.run(db, dialect, key);
+            // The versions' triggers made anew from the foreign keys as they stand after the step.
+            if (m.version >= CMStoreRecords::SchemaVersion)
+                CMStoreRecords::ApplyTriggers(db, dialect);
             if (keysOff) {
                 QSqlQuery check(db);
                 if (!check.exec(QStringLiteral("PRAGMA foreign_key_check")) || check.next())

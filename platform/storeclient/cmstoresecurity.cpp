@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmstoresecurity.h"
+#include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
@@ -70,6 +71,8 @@ QStringList WritableColumns(CMSession& owner, const QString& quotedTable)
     QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass "
                                                             "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
                                       {quotedTable});
+    // A record's version is the store's triggers' alone.
+    computed << QuoteIdent(QLatin1String(CMStoreRecords::VersionColumn));
     columns.removeIf([&](const QString& c) { return computed.contains(c); });
     return columns;
 }

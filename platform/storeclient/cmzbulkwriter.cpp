@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmpgarraystatement.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
@@ -325,6 +326,9 @@ void CMZBulkWriter::WriteUpdates(const std::vector<QVariantList>& rows)
         QStringList sets;
         for (int f : m_fields)
             sets << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name) + QStringLiteral(" = ?");
+        // The record's version in the same statement, not in a second one of its trigger.
+        if (m_session->HasRecordVersion(m_def.table))
+            sets << QStringLiteral("%1 = %1 + 1").arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn));
         if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), KeyColumn())))
             m_session->ThrowDbError(q.lastError());
         for (const QVariantList& row : rows) {

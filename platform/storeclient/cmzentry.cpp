@@ -329,6 +329,8 @@ void CMZEntry::ReadAs(const QVariantList& values)
     auto* d = RequireAs<CMZEntryData>();
     if (d->state != CMZEntryData::Stored || values.size() != static_cast<qsizetype>(d->FieldCount()))
         return;
+    // The version this entry was read with is not the earlier read's: none is stated.
+    d->version = 0;
     for (size_t i = 0; i < d->FieldCount(); ++i)
         if (!d->IsKeyField(static_cast<int>(i)) && !d->values[i].dirty)
             d->values.Set(i, CMZValue::FromVariant(d->def->fields[i].type, values[static_cast<qsizetype>(i)]));
@@ -359,6 +361,7 @@ void CMZEntry::ReadAs(const CMZEntryData& listed, const std::vector<int>& read)
         value.dirty = false;
         d->values.Set(static_cast<size_t>(i), std::move(value));
     }
+    d->version = listed.version;
     d->heldToRead = true;
 }
 

@@ -131,6 +131,10 @@ public:
     bool readIntoOwner = false;     // see owner
     bool heldToRead = false;        // holds a sheet's earlier read (CMZEntry::ReadAs)
     bool listsHeld = false;         // its lists are read for its removal (CMZEntry::HoldListsForRemoval)
+    // The record's version as read (CMStoreRecords), 0 where the row carries none or it was not read.
+    qint64 version = 0;
+    bool versionChanged = false;    // found otherwise under the row's lock for its removal
+    bool versionHeld = false;       // compared under the row's lock for its removal
     // Child collections by child index (as many as the table has), each created on first use.
     CMZChildSlots children;
     int ChildCount() const { return static_cast<int>(def->children.size()); }

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmstorerecords.h"
 
 #include <QRegularExpression>
 #include "platform/storeclient/cmzchangelog.h"
@@ -74,8 +75,26 @@ QString OrderClause(const CMZTableDef& def, const CMOrderByList& order, const QS
 }
 
 // columns: the fields the query's columns hold, in order (empty: every field in order).
+// What a read adds to its columns for the record's version: the column of a table that carries one,
+// the listed table's for a view that lists it; empty for none.
+QString VersionSelect(CMSession& session, const CMZTableDef& def)
+{
+    const QString column = CMZSqlMapper::Quote(CMStoreRecords::VersionColumn);
+    if (session.HasRecordVersion(def.table))
+        return column;
+    if (!def.base || def.primaryKey.size() != 1)
+        return {};
+    const CMZTableDef& base = def.base();
+    if (base.primaryKey.size() != 1 || !session.HasRecordVersion(base.table))
+        return {};
+    const QString key = CMZSqlMapper::Quote(base.fields[static_cast<size_t>(base.primaryKey[0])].name);
+    const QString listed = CMZSqlMapper::Quote(def.fields[static_cast<size_t>(def.primaryKey[0])].name);
+    return QStringLiteral("(SELECT %1 FROM %2 AS \"rv\" WHERE \"rv\".%3 = %4.%5)")
+        .arg(column, CMZSqlMapper::Quote(base.table), key, CMZSqlMapper::Quote(def.table), listed);
+}
+
 std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QSqlQuery& q,
-                                      const std::vector<int>& columns = {})
+                                      const std::vector<int>& columns = {}, bool withVersion = false)
 {
     auto e = std::make_shared<CMZEntryData>(def, session);
     // Only the values the row has; its texts go into one allocation.
@@ -103,6 +122,8 @@ std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session,
     for (qsizetype k = 0; k < texts.size(); ++k)
         values[textSlots[k]] = CMZValue::AdoptText(made[k]);
     e->values.Adopt(fields.constData(), values.data(), static_cast<size_t>(values.size()));
+    if (withVersion)
+        e->version = q.value(static_cast<int>(count)).toLongLong();
     e->state = CMZEntryData::Stored;
     e->attached = true;
     return e;
@@ -567,11 +588,47 @@ void RemoveListAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryD
     left.Add(parent, childIndex);
 }
 
+// The record's version now (0 when the row is gone).
+qint64 StoredVersion(const std::shared_ptr<CMSession>& session, const CMZEntryData& e)
+{
+    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                    .arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn), CMZSqlMapper::Quote(e.def->table), KeyCondition(*e.def)),
+                                KeyBinds(e));
+    const qint64 now = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return now;
+}
+
+// The refusal of a removal of a record another connection changed since it was read, where no
+// field or list compare named what: a row of it the lists do not show.
+[[noreturn]] void RefuseRecordChanged(const std::shared_ptr<CMSession>& session, const CMZEntryData& e)
+{
+    std::vector<std::pair<const CMZChildDef*, QVariant>> lists;
+    if (e.def->primaryKey.size() == 1)
+        for (const CMZChildDef& child : e.def->children)
+            lists.emplace_back(&child, e.Column(e.def->primaryKey[0]));
+    QString who = LastChangeOfRows(session, lists);
+    if (who.isEmpty())
+        who = QStringLiteral("another administrator");
+    const QString item = CMZChangeLog::ItemName(*e.def, [&e](int f) { return e.Column(f); });
+    throw CMUserDbException(CMErrConcurrency, CMZSqlMapper::RecordChangedText(item, who));
+}
+
 void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole,
                const QVariantList& compared, bool withParent)
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def, ownerRole, e.get());
+    // A record removed as read: its version as read, else refused before any of its rows goes (the
+    // fields and lists compared before name what changed where they can).
+    const bool statesVersion = !withParent && e->version != 0 && session->HasRecordVersion(def.table);
+    if (statesVersion && !e->versionHeld) {
+        const qint64 now = StoredVersion(session, *e);
+        if (now != 0 && now != e->version)
+            e->versionChanged = true;
+    }
+    if (statesVersion && e->versionChanged)
+        RefuseRecordChanged(session, *e);
     // A row of a list goes with its row, as the row's own deletion below takes the rest.
     if (!withParent) {
         CMProfileRules::BeforeWrite(*session, *e, true);
@@ -631,6 +688,13 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
         // removed as read empty.
         binds << KeyBinds(*e);
         QString asCompared = AsComparedCondition(*session, ReadOfRemoved(*e), compared, &binds);
+        // Not held under the row's lock: the statement states the version (a row of the record
+        // removed in the same statement changes it only after the statement).
+        const bool stated = statesVersion && !e->versionHeld && oneStatement;
+        if (stated) {
+            asCompared += QStringLiteral(" AND %1 = ?").arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn));
+            binds << e->version;
+        }
         for (const QString& none : left.conditions)
             asCompared += QStringLiteral(" AND ") + none;
         binds << left.binds;
@@ -640,6 +704,13 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
                       .numRowsAffected();
         if (deleted == 0)
             left.Require(session, *e);
+        if (deleted == 0 && stated) {
+            const qint64 now = StoredVersion(session, *e);
+            if (now != 0 && now != e->version) {
+                RefuseChangedSinceRead(session, ReadOfRemoved(*e), StoredRow(session, def, KeyBinds(*e), RemovalFields(*e), false));
+                RefuseRecordChanged(session, *e);
+            }
+        }
     }
     if (deleted == 0)
         RefuseNotRemoved(session, ReadOfRemoved(*e));
@@ -657,6 +728,8 @@ bool WritesSealedValue(const CMZEntryData& e)
 void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, ChangeLog& log, int ownerRole = -1)
 {
     const CMZTableDef& def = *e->def;
+    // A record written here is read again for its version afterwards (a removal states it).
+    const bool rereadVersion = session->HasRecordVersion(def.table) && (e->state == CMZEntryData::New || e->version != 0) && HasPendingWrites(*e);
     if ((e->state == CMZEntryData::New || e->IsDirty()) && WritesSealedValue(*e))
         session->RequireKeyCheckForSealing();
     if (e->state == CMZEntryData::New) {
@@ -714,6 +787,9 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             binds << e->values[i].ToColumn(f.type);
             changed.push_back(static_cast<int>(i));
         }
+        // SQLite's trigger would change the version in a second statement otherwise.
+        if (session->Dialect() == CMStoreSchema::SQLite && session->HasRecordVersion(def.table))
+            sets << QStringLiteral("%1 = %1 + 1").arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn));
         const QVariantList stored = StoredColumns(session, *e, changed);
         RequireUnchangedSinceRead(session, *e, changed, stored);
         binds << KeyBinds(*e);
@@ -763,6 +839,11 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         }
         child->Invalidate();
         StoreCollection(session, *child, log, ChildOwnerRole(def.children[static_cast<size_t>(ci)], ownerRole));
+    }
+    if (rereadVersion && e->state == CMZEntryData::Stored) {
+        const qint64 before = e->version;
+        e->version = StoredVersion(session, *e);
+        session->OnRollback([e, before] { e->version = before; });
     }
 }
 
@@ -828,15 +909,24 @@ void CMZSqlMapper::HoldListsForRemoval(const std::shared_ptr<CMSession>& session
     const CMZTableDef& def = *entry->def;
     if (entry->state != CMZEntryData::Stored || def.primaryKey.size() != 1)
         return;
-    if (session->Dialect() == CMStoreSchema::PostgreSQL) {
+    const bool versioned = session->HasRecordVersion(def.table);
+    if (session->Dialect() == CMStoreSchema::PostgreSQL || (versioned && entry->version != 0)) {
         // A row joins a list by its parent's key, which waits for this lock: under READ COMMITTED
-        // nothing joins between the read below and the removal.
-        QSqlQuery q = session->Exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE").arg(Quote(def.table), KeyCondition(def)),
+        // nothing joins between the read below and the removal. Every write of a row that belongs
+        // to the record changes its version first, which waits for it too.
+        const QString lock = session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                        .arg(versioned ? Quote(CMStoreRecords::VersionColumn) : QStringLiteral("1"), Quote(def.table),
+                                             KeyCondition(def), lock),
                                     KeyBinds(*entry));
         const bool there = q.next();
+        const qint64 now = there && versioned ? q.value(0).toLongLong() : 0;
         q.finish();
         if (!there)
             throw RecordGone();
+        if (versioned && entry->version != 0 && now != entry->version)
+            entry->versionChanged = true;
+        entry->versionHeld = true;
     }
     for (size_t ci = 0; ci < def.children.size(); ++ci)
         if (def.children[ci].deletedWithParent)
@@ -927,14 +1017,25 @@ QString CMZSqlMapper::WithoutClosing(const QString& refusal)
 QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item)
 {
     static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
+    static const QRegularExpression record(QStringLiteral("^The record (.+?) was changed by "));
     const QRegularExpressionMatch match = refusal.match(text);
-    if (!match.hasMatch())
-        return text;
+    if (!match.hasMatch()) {
+        const QRegularExpressionMatch whole = record.match(text);
+        if (!whole.hasMatch() || item.isEmpty())
+            return text;
+        QString named = text;
+        return named.replace(whole.capturedStart(1), whole.capturedLength(1), item);
+    }
     const QString shown = label ? label(match.captured(1)) : QString();
     const QString part = QStringLiteral("The field %1 of %2 was changed by ")
                              .arg(shown.isEmpty() ? match.captured(1) : u'"' + shown + u'"', item.isEmpty() ? match.captured(2) : item);
     QString named = text;
     return named.replace(match.capturedStart(), match.capturedLength(), part);
+}
+
+QString CMZSqlMapper::RecordChangedText(const QString& item, const QString& who)
+{
+    return QStringLiteral("The record %1 was changed by %2 after you read it; reopen to see it.").arg(item, who) + kNothingSaved;
 }
 
 QString CMZSqlMapper::GoneText(const QString& subject)
@@ -1039,7 +1140,8 @@ std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CM
     auto c = std::make_shared<CMZCollectionData>(def, session, CMZCollectionData::Primary);
     c->whereSql = whereSql;
     c->whereBinds = binds;
-    SelectRows(session, def, whereSql, binds, order, [&](const QSqlQuery& q) { AppendRead(*c, ReadRow(session, def, q, fields)); }, fields);
+    const bool versioned = !VersionSelect(*session, def).isEmpty();
+    SelectRows(session, def, whereSql, binds, order, [&](const QSqlQuery& q) { AppendRead(*c, ReadRow(session, def, q, fields, versioned)); }, fields);
     return c;
 }
 
@@ -1051,6 +1153,9 @@ void CMZSqlMapper::SelectRows(const std::shared_ptr<CMSession>& session, const C
     for (int f : fields)
         columns << SelectColumn(*session, def.fields.at(static_cast<size_t>(f)));
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.empty() ? ColumnList(*session, def) : columns.join(QStringLiteral(", ")), Quote(def.table));
+    // The record's version after the fields.
+    if (const QString version = VersionSelect(*session, def); !version.isEmpty())
+        sql.insert(sql.indexOf(QStringLiteral(" FROM ")), QStringLiteral(", ") + version);
     if (!whereSql.isEmpty())
         sql += QStringLiteral(" WHERE ") + whereSql;
     sql += OrderClause(def, order);
@@ -1068,8 +1173,9 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
     const CMZChildDef& link = def.children.at(static_cast<size_t>(childIndex));
     const CMZTableDef& child = link.table();
     const QString parentKey = Quote(def.fields[static_cast<size_t>(def.primaryKey[0])].name);
+    const QString version = VersionSelect(*session, child);
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5%6)")
-                      .arg(ColumnList(*session, child), Quote(child.table), Quote(child.fields[static_cast<size_t>(link.parentField)].name),
+                      .arg(ColumnList(*session, child) + (version.isEmpty() ? QString() : QStringLiteral(", ") + version), Quote(child.table), Quote(child.fields[static_cast<size_t>(link.parentField)].name),
                            parentKey, Quote(def.table),
                            primary.whereSql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + primary.whereSql);
     sql += OrderClause(child, CMOrderByList());
@@ -1089,7 +1195,7 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
     }
     CMZHeapAhead heap;
     while (q.next()) {
-        auto row = ReadRow(session, child, q);
+        auto row = ReadRow(session, child, q, {}, !version.isEmpty());
         if (auto c = byParent.value(keyOf(child, link.parentField, *row)))
             AppendRead(*c, std::move(row));
         heap.RowRead();
@@ -1103,13 +1209,14 @@ void CMZSqlMapper::LoadChildrenOf(const std::shared_ptr<CMSession>& session, con
     const CMZChildDef& link = def.children.at(static_cast<size_t>(childIndex));
     const CMZTableDef& child = link.table();
     auto c = NewChildCollection(session, entry, childIndex);
+    const QString version = VersionSelect(*session, child);
     QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                    .arg(ColumnList(*session, child), Quote(child.table),
+                                    .arg(ColumnList(*session, child) + (version.isEmpty() ? QString() : QStringLiteral(", ") + version), Quote(child.table),
                                          Quote(child.fields[static_cast<size_t>(link.parentField)].name),
                                          OrderClause(child, CMOrderByList())),
                                 {entry->Column(def.primaryKey[0])});
     while (q.next())
-        AppendRead(*c, ReadRow(session, child, q));
+        AppendRead(*c, ReadRow(session, child, q, {}, !version.isEmpty()));
     entry->children[childIndex] = c;
 }
 

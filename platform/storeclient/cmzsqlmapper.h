@@ -74,6 +74,9 @@ public:
     // it could not tell whether another administrator changed it.
     static CMException NoRead(const QString& kind);
     static QString GoneText(const QString& subject);
+    // The refusal of a removal of a record another connection changed since it was read, where
+    // only a row of it that no compare names changed ("The record ITEM was changed by WHO ...").
+    static QString RecordChangedText(const QString& item, const QString& who);
     // The refusal of a write that would undo, unseen, another connection's change of the field
     // since the writer read it (kind and item as the change log names them).
     // `nowLine`: the field's change-log line as it is stored now; the newest logged change names

@@ -38,8 +38,8 @@ public:
         for (auto it = m_before.begin(); it != m_before.end(); ++it) {
             if (!now.contains(it.key()))
                 out << Gone(it.key(), '-');
-            else if (!SameCell(it.value(), now.value(it.key())))
-                out << Column(it.key());
+            else if (!SameCell(it.value(), now.value(it.key())) && !Column(it.key()).endsWith(QLatin1String(".RecordVersion")))
+                out << Column(it.key());   // a record's version is the store's, changed by every write
         }
         for (auto it = now.begin(); it != now.end(); ++it)
             if (!m_before.contains(it.key()))

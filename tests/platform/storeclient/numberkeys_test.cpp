@@ -30,6 +30,8 @@ protected:
                     VALUES (11, '201', 1, NULL), (13, '300', NULL, 3), (15, '205', NULL, NULL))",
                  R"(INSERT INTO "port_bundles" ("PortBundleID", "Name") VALUES (40, 'Carrier'))",
                  R"(INSERT INTO "ports" ("PortID", "PortBundleID", "Name") VALUES (41, 40, 'Line 1'))",
+                 // A trunk's writes wait for each other on its version: another range of another trunk.
+                 R"(INSERT INTO "ports" ("PortID", "PortBundleID", "Name") VALUES (42, 40, 'Line 2'))",
                  R"(INSERT INTO "port_number_ranges" ("PortNumberRangeID", "PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber",
                     "TailNumberStart", "TailNumberEnd") VALUES (51, 41, 0, '49', '30', '1234', '100', '199'))",
              })
@@ -133,7 +135,7 @@ TEST_P(NumberKeysTest, OnlyWritersOfTheSameNumberWaitForEachOther)
         {"the number a renaming leaves", Helpdesk, R"(UPDATE "internal_numbers" SET "Number" = '603' WHERE "InternalNumberID" = 11)",
          R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('201', 2))", true},
         {"another number range", {11, 12}, R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))",
-         R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5551'))", false},
+         R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (42, 0, '5551'))", false},
         {"the same number range", {11, 12}, R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))",
          R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))", true},
         {"the same number as dialled", Helpdesk, R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('601', 1))",

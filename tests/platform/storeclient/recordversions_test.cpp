@@ -1,0 +1,232 @@
+// Every record's row carries a version that the store's triggers change on every write of the
+// record or of a row that belongs to it; a removal of a record changed since it was read is refused.
+#include "storefixture.h"
+#include <QSqlQuery>
+#include "platform/storeclient/cmstorerecords.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmuserentry.h"
+#include "platform/storeclient/cmuseradminview1entry.h"
+
+using namespace ZConfigStore;
+
+namespace {
+
+class RecordVersionsTest : public StoreTest {
+protected:
+    qint64 VersionOf(const QString& table, const QString& key, qint64 id)
+    {
+        auto s = RawSession();
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT \"RecordVersion\" FROM \"%1\" WHERE \"%2\" = ?").arg(table, key), {id});
+        const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
+        q.finish();
+        return version;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordVersionsTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+// References that still cascade or clear across records until the store stops doing so; the lead
+// removes this list when the removals' schema step is merged.
+const QStringList KnownCrossRecord = {
+    QStringLiteral("routed_numbers.UserRestriction"), QStringLiteral("routed_numbers.GroupRestriction"),
+    QStringLiteral("routed_numbers.LocationRestriction"), QStringLiteral("port_bundles.LocationID"), QStringLiteral("port_bundles.ProfileID"),
+    QStringLiteral("locations.InternalNumberIDForUndeliverableCalls"),
+};
+
+TEST_P(RecordVersionsTest, EveryTableIsOneRecordsRowOrNamedAsNoneAndNoCascadeCrossesRecords)
+{
+    CreateStore();
+    auto s = RawSession();
+    QSqlDatabase db = s->Db();
+    const CMStoreRecords::Model m = CMStoreRecords::Read(db, s->Dialect());
+    // What is no record's row: the log, the schema's version and what the server keeps for itself.
+    QStringList none;
+    for (const QString& t : m.tables)
+        if (!m.records.contains(t))
+            none << t;
+    EXPECT_EQ(none.join(u' ').toStdString(),
+              "active_calls change_log change_log_kinds external_parties fax_service_state features global_config global_config_items "
+              "lcr_rates mailboxes report_documents reporting_clients reports server_requests store_accounts store_schema user_current_devices");
+    for (const QString& t : m.records) {
+        SCOPED_TRACE(t.toStdString());
+        if (m.versioned.contains(t)) {
+            EXPECT_TRUE(s->HasRecordVersion(t.toLatin1().constData()));
+            continue;
+        }
+        // Every other record's row belongs, by its own references, to records that carry a version.
+        int owners = 0;
+        for (const auto& r : m.ownership)
+            if (r.table == t) {
+                ++owners;
+                EXPECT_TRUE(m.versioned.contains(r.parent)) << r.parent.toStdString();
+            }
+        EXPECT_GT(owners, 0);
+    }
+    for (const auto& r : m.references) {
+        if (!m.records.contains(r.table) || (r.onDelete != QLatin1String("CASCADE") && r.onDelete != QLatin1String("SET NULL")))
+            continue;
+        const bool owns = std::any_of(m.ownership.begin(), m.ownership.end(),
+                                      [&](const auto& o) { return o.table == r.table && o.columns == r.columns; });
+        if (!owns)
+            EXPECT_TRUE(KnownCrossRecord.contains(r.table + u'.' + r.columns.join(u','))) << (r.table + u'.' + r.columns.join(u',')).toStdString();
+    }
+}
+
+// Whoever writes a row of a record, and however deep it lies, the record's version changes.
+TEST_P(RecordVersionsTest, EveryWriteOfARecordsRowChangesItsVersion)
+{
+    CreateStore();
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (501, 'Anna')"));
+    RawExec(QStringLiteral("INSERT INTO \"groups\" (\"GroupID\", \"Name\") VALUES (601, 'Hotline')"));
+    RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\", \"UserID\") VALUES (701, '3900', 501)"));
+    RawExec(QStringLiteral("INSERT INTO \"public_numbers\" (\"PublicNumberID\", \"Number\", \"InternalNumberID\") VALUES (801, '+49303900', 701)"));
+    RawExec(QStringLiteral("INSERT INTO \"user_nt_accounts\" (\"UserID\", \"NTAccount\") VALUES (501, 'DOM\\anna')"));
+    RawExec(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\", \"Position\") VALUES (601, 501, 1)"));
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* table;
+        const char* key;
+        qint64 id;
+    } cases[] = {
+        {"a field of the row", R"(UPDATE "users" SET "Comment" = 'x' WHERE "UserID" = 501)", "users", "UserID", 501},
+        {"a child added", R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('3901', 501))", "users", "UserID", 501},
+        {"a grandchild added", R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('+49303901', 701))", "users", "UserID", 501},
+        {"a grandchild's flag", R"(UPDATE "public_numbers" SET "Hide" = 1 WHERE "PublicNumberID" = 801)", "users", "UserID", 501},
+        {"an account renamed", R"(UPDATE "user_nt_accounts" SET "NTAccount" = 'DOM\\ann' WHERE "UserID" = 501)", "users", "UserID", 501},
+        {"a member's position", R"(UPDATE "group_members" SET "Position" = 2 WHERE "GroupID" = 601)", "groups", "GroupID", 601},
+        {"a member's position, for the user", R"(UPDATE "group_members" SET "Position" = 3 WHERE "GroupID" = 601)", "users", "UserID", 501},
+        {"a mapping's public number", R"(UPDATE "public_numbers" SET "Number" = '+49303902' WHERE "PublicNumberID" = 801)", "internal_numbers",
+         "InternalNumberID", 701},
+        {"a grandchild removed", R"(DELETE FROM "public_numbers" WHERE "PublicNumberID" = 801)", "users", "UserID", 501},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = VersionOf(QLatin1String(c.table), QLatin1String(c.key), c.id);
+        RawExec(QString::fromUtf8(c.sql));
+        EXPECT_NE(VersionOf(QLatin1String(c.table), QLatin1String(c.key), c.id), before);
+    }
+}
+
+// A removal from a list's read is refused, naming the record, when a row of it that the list does
+// not compare changed since: a public number of the user's number given another number.
+TEST_P(RecordVersionsTest, ARemovalOfARecordChangedSinceItsReadIsRefused)
+{
+    CreateStore();
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (501, 'Anna')"));
+    RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\", \"UserID\") VALUES (701, '3900', 501)"));
+    RawExec(QStringLiteral("INSERT INTO \"public_numbers\" (\"PublicNumberID\", \"Number\", \"InternalNumberID\") VALUES (801, '+49303900', 701)"));
+    auto m = Connect();
+    auto session = m->Session();
+    const CMZTableDef& def = ZUsers::CMUserEntry::Definition();
+    auto listed = CMZSqlMapper::Select(session, def, QStringLiteral("\"UserID\" = 501"), {});
+    ASSERT_EQ(listed->items.size(), 1u);
+    EXPECT_NE(listed->items.front()->version, 0);
+
+    RawExec(QStringLiteral("UPDATE \"public_numbers\" SET \"Number\" = '+49303901' WHERE \"PublicNumberID\" = 801"));
+
+    auto fresh = CMZSqlMapper::Select(session, def, QStringLiteral("\"UserID\" = 501"), {});
+    ASSERT_EQ(fresh->items.size(), 1u);
+    CMZEntry entry(fresh->items.front());
+    session->Begin();
+    QString refusal;
+    try {
+        entry.ReadAs(*listed->items.front());
+        entry.HoldListsForRemoval();
+        CMZCollection(fresh).RemoveAt(0);
+        CMZSqlMapper::Store(session, *fresh);
+    } catch (const CMException& e) {
+        refusal = e.Message();
+    }
+    session->Rollback();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The record "))) << refusal.toStdString();
+    auto raw = RawSession();
+    QSqlQuery left = raw->Exec(QStringLiteral("SELECT \"Number\" FROM \"public_numbers\" WHERE \"PublicNumberID\" = 801"));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toString(), QStringLiteral("+49303901"));
+    left.finish();
+}
+
+} // namespace
+
+namespace {
+
+// A user's removal from the users list compares what the list showed of the user's Windows
+// accounts and fax forwardings: a change of either since is refused naming that list.
+TEST_P(RecordVersionsTest, AUserListsAccountsAndFaxForwardingsAreComparedByItsRemoval)
+{
+    CreateStore();
+    const struct {
+        const char* what;
+        const char* change;
+        const char* list;
+    } cases[] = {
+        {"an account renamed", R"(UPDATE "user_nt_accounts" SET "NTAccount" = 'DOM\\ann' WHERE "UserID" = 501)", "NTAccounts"},
+        {"a fax forwarding changed", R"(UPDATE "fax_forwardings" SET "Address" = 'fax2@example.org' WHERE "UserID" = 501)", "FaxForwarding"},
+    };
+    auto m = Connect();
+    auto session = m->Session();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawExec(QStringLiteral("DELETE FROM \"users\" WHERE \"UserID\" = 501"));
+        RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (501, 'Anna')"));
+        RawExec(QStringLiteral("INSERT INTO \"user_nt_accounts\" (\"UserID\", \"NTAccount\") VALUES (501, 'DOM\\anna')"));
+        RawExec(QStringLiteral("INSERT INTO \"fax_forwardings\" (\"UserID\", \"Position\", \"Type\", \"Address\") VALUES (501, 0, 1, 'fax@example.org')"));
+        auto listed = CMZSqlMapper::Select(session, ZUsers::CMUserAdminView1Entry::Definition(), QStringLiteral("\"UserID\" = 501"), {});
+        ASSERT_EQ(listed->items.size(), 1u);
+        RawExec(QString::fromUtf8(c.change));
+        auto fresh = CMZSqlMapper::Select(session, ZUsers::CMUserEntry::Definition(), QStringLiteral("\"UserID\" = 501"), {});
+        ASSERT_EQ(fresh->items.size(), 1u);
+        CMZEntry entry(fresh->items.front());
+        QString refusal;
+        session->Begin();
+        try {
+            entry.ReadAs(*listed->items.front());
+            entry.HoldListsForRemoval();
+            CMZSqlMapper::RequireListsAsListed(session, *listed->items.front());
+            CMZCollection(fresh).RemoveAt(0);
+            CMZSqlMapper::Store(session, *fresh);
+        } catch (const CMException& e) {
+            refusal = e.Message();
+        }
+        session->Rollback();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("The field %1 of").arg(QLatin1String(c.list)))) << refusal.toStdString();
+    }
+}
+
+// On a shared store a removal holds its record from its lists' read to its end: a row that would
+// join the record (its trigger changes the record's version first) waits, whoever writes it.
+TEST_P(RecordVersionsTest, ARemovalHoldsItsRecordSoNoRowJoinsItMeanwhile)
+{
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "SQLite's write transaction holds the whole store";
+    CreateStore();
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (501, 'Anna')"));
+    RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\", \"UserID\") VALUES (701, '3900', 501)"));
+    auto m = Connect();
+    auto session = m->Session();
+    auto listed = CMZSqlMapper::Select(session, ZUsers::CMUserEntry::Definition(), QStringLiteral("\"UserID\" = 501"), {});
+    ASSERT_EQ(listed->items.size(), 1u);
+    CMZEntry entry(listed->items.front());
+    session->Begin();
+    entry.HoldListsForRemoval();
+    const char* joins[] = {
+        R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('3901', 501))",
+        R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('+49303900', 701))",
+    };
+    for (const char* join : joins) {
+        SCOPED_TRACE(join);
+        auto other = RawSession();
+        other->Exec(QStringLiteral("SET lock_timeout = '500ms'"));
+        QString refused;
+        try {
+            other->Exec(QString::fromUtf8(join));
+        } catch (const CMException& e) {
+            refused = e.Message();
+        }
+        EXPECT_TRUE(refused.contains(QStringLiteral("busy"))) << refused.toStdString();
+    }
+    session->Rollback();
+}
+
+} // namespace
