@@ -1,6 +1,6 @@
 // Whatever another writer stored in a row (a text past the console's bound, a NUL character on
 // SQLite, which keeps one), every list node of the demo store still shows every row through the
-// console host with the real module, and says once where a row shows a text cut.
+// console host with the real module; the locations say once that a row shows a text cut.
 #include "servernodehostfixture.h"
 #include "demostoretool.h"
 
@@ -113,7 +113,9 @@ TEST_P(StoredRowsHostTest, EveryListShowsEveryRowWhateverItHolds)
             Show(server);
             Show(list);
             EXPECT_EQ(host->ResultRowCount(), before) << "picked again";
-            std::printf("%s: %s\n", what.c_str(), host->StatusText().left(300).toStdString().c_str());
+            // The locations say once that a row shows a text cut at its NUL.
+            if (QLatin1String(c.table).endsWith(QLatin1String("prefixes")) || QLatin1String(c.table) == QLatin1String("locations"))
+                EXPECT_EQ(host->StatusText().contains(QLatin1String(" cut: a stored text")), nul) << host->StatusText().left(200).toStdString();
         }
     }
 }
