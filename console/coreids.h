@@ -29,6 +29,7 @@ constexpr UINT IDS_CONSOLE_TAIL_NOT_READ = 47345;
 // Shared by every list node: its status line, and the question after a failed deletion of several.
 constexpr UINT IDS_STATUS_ITEM_COUNT = 9560;
 constexpr UINT IDS_STATUS_ONE_ITEM = 47346;
+constexpr UINT IDS_STATUS_ROWS_CUT = 47347;
 constexpr UINT IDS_STATUS_SELECTED_COUNT = 9559;
 constexpr UINT IDS_DELETE_GO_ON = 1099;
 constexpr UINT IDS_OPENING_PAGES = 8995;

@@ -244,10 +244,14 @@ BOOL CFolder::ChildrenStatusText(CString* text, int countOrItemFlag) const
     return TRUE;
 }
 
-CString CFolder::ItemCountText(int count)
+CString CFolder::ItemCountText(int count, int cut)
 {
     CString text;
     text.Format(LoadText(count == 1 ? IDS_STATUS_ONE_ITEM : IDS_STATUS_ITEM_COUNT).GetString(), count);
+    if (cut > 0) {
+        CString count = text;
+        text.FormatMessage(LoadText(IDS_STATUS_ROWS_CUT).GetString(), count.GetString(), cut);
+    }
     return text;
 }
 

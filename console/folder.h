@@ -155,8 +155,9 @@ public:
     virtual int GetRefreshInterval();
     virtual UINT OnDoubleClick(LPARAM item, BOOL* handled);
     virtual BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items);
-    // The status line of a list of `count` rows ("1 item", "12 items").
-    static CString ItemCountText(int count);
+    // The status line of a list of `count` rows ("1 item", "12 items"), saying once how many of
+    // them show a stored text cut (at a NUL character, where the console's texts end).
+    static CString ItemCountText(int count, int cut = 0);
     // The status line of a node listing its children: how many, or how many of them are selected;
     // one selected row has its own text (FALSE).
     BOOL ChildrenStatusText(CString* text, int countOrItemFlag) const;

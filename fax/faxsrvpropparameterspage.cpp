@@ -3,13 +3,17 @@
 #include "fax/faxids.h"
 #include "platform/mfc/ui/dataexchange.h"
 
+#include <climits>
+
 namespace {
 // A list whose item i stands for the value i x Step; without a selection the value stays as it is,
-// and a value past the list selects none.
+// and a value past the list, or between two of its items, selects none.
 template <int Step>
 void DDX_StepIndex(CDataExchange* pDX, int id, int& value)
 {
-    int index = value / Step;
+    // In 64 bits: the smallest int divided by -1 has no int quotient.
+    const qint64 stored = value;
+    int index = stored % Step == 0 && stored / Step >= 0 && stored / Step <= INT_MAX ? static_cast<int>(stored / Step) : -1;
     DDX_CBIndex(pDX, id, index);
     if (pDX->m_bSaveAndValidate && index >= 0)
         value = index * Step;

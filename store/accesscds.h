@@ -166,6 +166,10 @@ public:
     static CString StoreText(wchar_t* storeString);
     static wchar_t* StoreHeapText(wchar_t* storeString);
     static wchar_t* DuplicateString(const wchar_t* text);
+    // A stored text as the console's records hold it: up to a NUL character, where the wide texts
+    // end; `cut` is set when that is less than the store holds. Set back unchanged, the entry keeps
+    // the whole text (CMZEntry::HeldAsStored).
+    static CString HeldText(const ZConfigStore::CMZEntry& entry, int field, bool* cut = nullptr);
     // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
     static CString* GetNameById(CString* out, int id, const ValueListMap* map);
 

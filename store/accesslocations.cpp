@@ -13,12 +13,17 @@ using namespace ZConfigStore::ZLocations;
 
 namespace {
 
-// The prefix rows as a location reads them: in store order, each as stored, joined by ";".
-CString ShownPrefixes(const QStringList& stored)
+// The prefix rows as a location reads them: in store order, each as stored (up to a NUL, where the
+// console's texts end; `cut` set then), joined by ";".
+CString ShownPrefixes(const QStringList& stored, bool* cut = nullptr)
 {
     QStringList items;
-    for (const QString& prefix : stored)
-        items << CAccessCDS::PublicAccessPrefixItem(prefix);
+    for (const QString& prefix : stored) {
+        const qsizetype end = prefix.indexOf(QChar(u'\0'));
+        if (end >= 0 && cut)
+            *cut = true;
+        items << CAccessCDS::PublicAccessPrefixItem(end < 0 ? prefix : prefix.left(end));
+    }
     return CString(items.join(u';'));
 }
 
@@ -45,15 +50,17 @@ CMLocationPrimaryCollection CAccessCDS::ReadAllLocations()
 
 void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord* out)
 {
+    using L = CMLocationEntry;
     out->LocationID = entry.get_LocationID();
-    out->Name = StoreText(entry.get_NamePTR());
-    out->Description = StoreText(entry.get_DescriptionPTR());
-    out->CountryCode = StoreText(entry.get_CountryCodePTR());
-    out->AreaCode = StoreText(entry.get_AreaCodePTR());
-    out->InternationalCallPrefix = StoreText(entry.get_InternationalCallPrefixPTR());
-    out->LongDistCallPrefix = StoreText(entry.get_LongDistCallPrefixPTR());
+    out->Cut = false;
+    out->Name = HeldText(entry, L::Name, &out->Cut);
+    out->Description = HeldText(entry, L::Description, &out->Cut);
+    out->CountryCode = HeldText(entry, L::CountryCode, &out->Cut);
+    out->AreaCode = HeldText(entry, L::AreaCode, &out->Cut);
+    out->InternationalCallPrefix = HeldText(entry, L::InternationalCallPrefix, &out->Cut);
+    out->LongDistCallPrefix = HeldText(entry, L::LongDistCallPrefix, &out->Cut);
     out->Listed = CMLocationAdminView1Entry::AsListed(entry);
-    out->PublicAccessPrefixes = ShownPrefixes(PrefixesAsRead(*out));
+    out->PublicAccessPrefixes = ShownPrefixes(PrefixesAsRead(*out), &out->Cut);
     out->UndeliverableCallsNumberID = 0;
     out->UndeliverableCallsNumber.Empty();
     if (!entry.get_IsInternalNumberIDForUndeliverableCallsNull()) {

@@ -266,11 +266,12 @@ bool CAccessCDS::RoutingRecordAsRead(const RoutingRecord& record, RoutingRecord*
 {
     if (record.AsRead.size() != static_cast<qsizetype>(CMRoutedNumberEntry::Definition().fields.size()) || !record.TimeSlicesAsRead)
         return false;
-    // The row as read, through the same reading the sheet's record came from.
+    // The row as read, through the same reading the sheet's record came from; put as it stands,
+    // never set, since what another writer stored may be more than a page lets one type.
     CMRoutedNumberEntry read;
     for (qsizetype f = 0; f < record.AsRead.size(); ++f)
         if (!record.AsRead[f].isNull())
-            read.SetValue(static_cast<int>(f), record.AsRead[f]);
+            read.Data()->Put(static_cast<int>(f), record.AsRead[f]);
     RoutedNumberEntryToRecord(&read, asRead, record.PortBundleName);
     asRead->TimeSlices = *record.TimeSlicesAsRead;
     return true;

@@ -37,6 +37,17 @@ wchar_t* CAccessCDS::DuplicateString(const wchar_t* text)
     return copy;
 }
 
+CString CAccessCDS::HeldText(const ZConfigStore::CMZEntry& entry, int field, bool* cut)
+{
+    const QString stored = entry.GetValue(field).toString();
+    const qsizetype end = stored.indexOf(QChar(u'\0'));
+    if (end < 0)
+        return CString(stored);
+    if (cut)
+        *cut = true;
+    return CString(stored.left(end));
+}
+
 wchar_t* AssignWideString(wchar_t** target, const wchar_t* text)
 {
     if (!target)

@@ -27,4 +27,7 @@ struct LocationRecord {
     // prefix list the sheet left is not written and one another console changed since is refused,
     // and to a removal, which compares the row and the prefixes with it.
     ListedRow Listed;
+    // A text holds a NUL character, which the console's texts end at: it shows up to there, and a
+    // save writes it only where the administrator changed it.
+    bool Cut = false;
 };

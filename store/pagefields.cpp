@@ -17,6 +17,7 @@
 #include <QPair>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -750,8 +751,11 @@ QString CPageFields::Value(const Field& field, QStringView stored)
             .arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
     }
     case Shown::Choice:
-        if (number && field.step != 1)
-            return value % field.step == 0 ? field.choices.value(value / field.step) : QString();
+        if (number && field.step != 1) {
+            // In 64 bits: the smallest int divided by -1 has no int quotient.
+            const qint64 step = field.step != 0 ? field.step : 1, at = value;
+            return at % step == 0 && at / step <= INT_MAX ? field.choices.value(static_cast<qsizetype>(at / step)) : QString();
+        }
         return number ? field.choices.value(value) : none ? field.choices.value(0) : QString();
     case Shown::ForwardTarget:
         // No target is an empty field in the window.

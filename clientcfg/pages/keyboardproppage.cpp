@@ -148,7 +148,8 @@ CString CKeyboardPropPage::FunctionName(const HotKeyStruct& key) const
 {
     CString name;
     if (isNameKeyCommand(key.Command)) name.FormatMessage(IDS_KEY_ENTRY, key.Command - ClientCfg::kNameKeyCommandBase + 1);
-    else name.LoadString(static_cast<UINT>(key.Command));
+    // A slot without a function (command 0) has no name: no string is asked for it.
+    else if (key.Command > 0) name.LoadString(static_cast<UINT>(key.Command));
     name.Remove(L'&');
     return name;
 }

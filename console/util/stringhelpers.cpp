@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -305,9 +306,16 @@ BOOL NormalizeNumberList(CString& text, BOOL allowRanges)
     return TRUE;
 }
 
+bool ShowsNothing(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+}
+
 CString NameOrKey(const CString& name, long long key)
 {
-    return name.q().trimmed().isEmpty() ? CString(QString::number(key)) : name;
+    return ShowsNothing(name.q()) ? CString(QString::number(key)) : name;
 }
 
 CString* FormatSizeKB(CString* out, unsigned long long bytes)

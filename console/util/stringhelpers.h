@@ -2,6 +2,8 @@
 // Text helpers that pages, nodes and the store layer share: checks, clean-ups, splitting and formatting.
 #include "platform/mfc/cstring.h"
 
+#include <QStringView>
+
 // Shown when the system has no text for an error code.
 constexpr UINT IDS_NO_SYSTEM_ERROR_TEXT = 9321;
 
@@ -46,9 +48,11 @@ CString* FilterNumberListChars(CString* out, const CString& text);
 BOOL NormalizeNumberList(CString& text, BOOL allowRanges);
 
 // Formatting
-// A row as a question or a message names it: by its name, or by its key where the name is empty or
-// only blanks and line breaks, as the change log names such a row.
+// A row as a question or a message names it: by its name, or by its key where the name shows as
+// nothing (empty, or only blanks, line breaks, control and format characters), as the change log
+// names such a row.
 CString NameOrKey(const CString& name, long long key);
+bool ShowsNothing(QStringView text);
 CString* FormatSizeKB(CString* out, unsigned long long bytes);
 CString* GetSystemErrorText(CString* out, DWORD code);
 CString* GetDocumentsFolder(CString* out);

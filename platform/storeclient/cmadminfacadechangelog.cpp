@@ -6,12 +6,15 @@
 #include "platform/storeclient/cmsession.h"
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
+#include <limits>
 
 namespace ZConfigStore::ZAdmin {
 namespace {
 
 // The open period's end.
 const QDate OpenPeriodEnd(9999, 12, 31);
+constexpr int kFirstYear = 100;
 
 qint64 LocalMidnight(const QDate& day)
 {
@@ -36,26 +39,32 @@ CMChangeLogPeriodList CMAdminFacade::GetChangeLogPeriods() const
     CMChangeLogPeriodList periods;
     const QDate today = QDate::currentDate();
     const QDate current(today.year(), today.month(), 1);
-    QSqlQuery first = s->Exec(QStringLiteral("SELECT MIN(\"ChangedAt\") FROM \"change_log\""));
-    QDate month = current;
-    if (first.next() && !first.value(0).isNull()) {
-        const QDate oldest = QDateTime::fromMSecsSinceEpoch(first.value(0).toLongLong()).date();
-        month = std::min(current, QDate(oldest.year(), oldest.month(), 1));
-    }
-    first.finish();
-    // One look-up along the index per month: only months that hold entries become periods.
-    for (; month < current; month = month.addMonths(1)) {
-        QSqlQuery any = s->Exec(QStringLiteral("SELECT 1 FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? LIMIT 1"),
-                                {LocalMidnight(month), LocalMidnight(month.addMonths(1))});
-        const bool used = any.next();
-        any.finish();
-        if (!used)
+    // One look-up along the index per month that holds entries: the next entry's month is the next
+    // period, however far apart two entries are (a time another writer stored lies anywhere).
+    const qint64 currentStart = LocalMidnight(current);
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (;;) {
+        QSqlQuery next = s->Exec(QStringLiteral("SELECT MIN(\"ChangedAt\") FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ?"),
+                                 {from, currentStart});
+        const QVariant at = next.next() ? next.value(0) : QVariant();
+        next.finish();
+        if (at.isNull())
+            break;
+        const QDate day = QDateTime::fromMSecsSinceEpoch(at.toLongLong()).date();
+        // A time before the first year the console's dates hold lists in no period.
+        if (!day.isValid() || day.year() < kFirstYear) {
+            from = std::max(LocalMidnight(QDate(kFirstYear, 1, 1)), at.toLongLong() + 1);
             continue;
+        }
+        const QDate month(day.year(), day.month(), 1);
+        if (month >= current)
+            break;
         CMChangeLogPeriod p;
         p.begin = CMZDateTime(month.year(), month.month(), 1);
         const QDate last = month.addMonths(1).addDays(-1);
         p.end = CMZDateTime(last.year(), last.month(), last.day());
         periods.Add(p);
+        from = LocalMidnight(month.addMonths(1));
     }
     CMChangeLogPeriod open;
     open.begin = CMZDateTime(current.year(), current.month(), 1);

@@ -6,6 +6,8 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <limits>
 
 namespace ZConfigStore::ZAdmin {
 
@@ -82,19 +84,31 @@ void CMAdminFacade::ReadTimeSlices(int routedNumberId, const std::function<void(
     const CMZTableDef& def = S::Definition();
     const auto column = [&def](int field) { return CMZSqlMapper::Quote(def.fields[static_cast<size_t>(field)].name); };
     // A slice's day and times come as one number (day, then four digits each): a whole table of
-    // slices is read mostly in the values handed over, and this hands over half as many.
+    // slices is read mostly in the values handed over, and this hands over half as many. A slice
+    // whose numbers do not fit that (another writer's) comes as its three columns instead, as stored.
     constexpr int kDay = 100000000, kStart = 10000;
-    QString sql = QStringLiteral("SELECT %1, %2 * %3 + %4 * %5 + %6 FROM %7")
-                      .arg(column(S::RoutedNumbersEntryID), column(S::DayOfWeek))
+    const QString day = column(S::DayOfWeek), start = column(S::StartMinOfDay), end = column(S::EndMinOfDay);
+    const QString packs = QStringLiteral("%1 BETWEEN 0 AND 20 AND %2 BETWEEN 0 AND %4 AND %3 BETWEEN 0 AND %4").arg(day, start, end).arg(kStart - 1);
+    QString sql = QStringLiteral("SELECT %1, CASE WHEN %2 THEN %3 * %4 + %5 * %6 + %7 END, CASE WHEN %2 THEN NULL ELSE %3 END, "
+                                 "CASE WHEN %2 THEN NULL ELSE %5 END, CASE WHEN %2 THEN NULL ELSE %7 END FROM %8")
+                      .arg(column(S::RoutedNumbersEntryID), packs, day)
                       .arg(kDay)
-                      .arg(column(S::StartMinOfDay))
+                      .arg(start)
                       .arg(kStart)
-                      .arg(column(S::EndMinOfDay), CMZSqlMapper::Quote(def.table));
+                      .arg(end, CMZSqlMapper::Quote(def.table));
     if (routedNumberId)
         sql += QStringLiteral(" WHERE %1 = ?").arg(column(S::RoutedNumbersEntryID));
     sql += QStringLiteral(" ORDER BY ") + column(S::EntryID);
     QSqlQuery q = SessionOrThrow()->Exec(sql, routedNumberId ? QVariantList{routedNumberId} : QVariantList());
+    // A number past what the console holds reads as the nearest it holds.
+    const auto held = [&q](int at) {
+        return static_cast<int>(std::clamp<qlonglong>(q.value(at).toLongLong(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
     while (q.next()) {
+        if (q.isNull(1)) {
+            each(q.value(0).toInt(), held(2), held(3), held(4));
+            continue;
+        }
         const int times = q.value(1).toInt();
         each(q.value(0).toInt(), times / kDay, times / kStart % (kDay / kStart), times % kStart);
     }

@@ -214,7 +214,7 @@ QString CMChangeLogItemNames::KeyedWhenBlank(const QString& item, const QString&
 {
     // Most items have a name: only one of blanks and line breaks is looked at further.
     const qsizetype cut = item.indexOf(QLatin1String(": "));
-    if (cut <= 0 || !QStringView(item).mid(cut + 2).trimmed().isEmpty())
+    if (cut <= 0 || !CMZChangeLog::ShowsNothing(QStringView(item).mid(cut + 2)))
         return item;
     const auto& named = NamedAreas();
     const auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first.size() == cut + 2 && item.startsWith(n.first); });

@@ -22,21 +22,51 @@ const CMZTableDef& CMLocationAdminView1Entry::Definition()
 std::shared_ptr<const CMZEntryData> CMLocationAdminView1Entry::AsListed(const CMLocationEntry& location)
 {
     CMLocationAdminView1Entry row;
+    // As read, whatever another writer stored: a text past its bound or holding a NUL is put as it
+    // stands, never set (which would refuse it), so the row compares with the store exactly.
+    CMZEntryData& listed = *row.Data();
     // The view's fields before the prefixes are the location's columns, in its order.
     for (int f = LocationID; f < PublicAccessPrefixes; ++f)
-        row.SetValue(f, location.GetValue(f));
+        listed.Put(f, location.GetValue(f));
     const CMPublicAccessPrefixEntryCollection prefixes = location.get_PublicAccessPrefixEntryCollection();
     QStringList held;
     for (int i = 0; i < prefixes.get_Count(); ++i)
         held << prefixes.get_Item(i).GetValue(CMPublicAccessPrefixEntry::Prefix).toString();
-    row.SetValue(PublicAccessPrefixes, held.isEmpty() ? QVariant() : QVariant(held.join(QChar(PrefixSeparator))));
+    listed.Put(PublicAccessPrefixes, held.isEmpty() ? QVariant() : QVariant(Joined(held)));
     return row.Data();
+}
+
+QString CMLocationAdminView1Entry::Joined(const QStringList& prefixes)
+{
+    QString out;
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        if (i > 0)
+            out += QChar(PrefixSeparator);
+        for (const QChar c : prefixes[i]) {
+            if (c == QChar(PrefixSeparator) || c == QChar(PrefixEscape))
+                out += QChar(PrefixEscape);
+            out += c;
+        }
+    }
+    return out;
 }
 
 QStringList CMLocationAdminView1Entry::Prefixes(const CMZEntryData& listed)
 {
     const QVariant joined = listed.Value(PublicAccessPrefixes);
-    return joined.isNull() ? QStringList() : joined.toString().split(QChar(PrefixSeparator));
+    if (joined.isNull())
+        return QStringList();
+    const QString text = joined.toString();
+    QStringList out(1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar(PrefixEscape) && i + 1 < text.size())
+            out.back() += text[++i];
+        else if (text[i] == QChar(PrefixSeparator))
+            out.append(QStringLiteral(""));
+        else
+            out.back() += text[i];
+    }
+    return out;
 }
 
 } // namespace ZConfigStore::ZLocations

@@ -1,6 +1,7 @@
 #pragma once
 // A row of the locations' administration view: the location with its public access prefixes, in
-// the order of their keys, joined by the unit separator (a character no typed prefix holds).
+// the order of their keys, joined by the unit separator; within a prefix that separator and the
+// escape character stand after an escape character, so a prefix keeps whatever a writer stored.
 #include "platform/storeclient/cmlocationentry.h"
 
 namespace ZConfigStore::ZLocations {
@@ -12,6 +13,7 @@ public:
         LongDistCallPrefix, InternalNumberIDForUndeliverableCalls, SystemTimeZoneID, MaxInterlocationCalls, PublicAccessPrefixes
     };
     static constexpr char16_t PrefixSeparator = u'\x1f';
+    static constexpr char16_t PrefixEscape = u'\x1b';
     static const CMZTableDef& Definition();
     CMLocationAdminView1Entry() : CMZEntry(Definition()) {}
     explicit CMLocationAdminView1Entry(std::shared_ptr<CMZEntryData> d) : CMZEntry(std::move(d)) {}
@@ -21,6 +23,8 @@ public:
     static std::shared_ptr<const CMZEntryData> AsListed(const CMLocationEntry& location);
     // The prefixes such a row holds, in key order, each as stored.
     static QStringList Prefixes(const CMZEntryData& listed);
+    // Prefixes as such a row joins them.
+    static QString Joined(const QStringList& prefixes);
 };
 
 } // namespace ZConfigStore::ZLocations

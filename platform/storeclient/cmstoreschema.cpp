@@ -2169,6 +2169,25 @@ void Version33(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         Run(db, s);
 }
 
+// The locations' view escapes the unit separator and the escape character within each prefix
+// (each after an escape character), so a prefix holding either still reads as one prefix.
+void Version36(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    const QString chr = pg ? QStringLiteral("chr") : QStringLiteral("char");
+    const QString escaped = QStringLiteral(R"(replace(replace(o."Prefix", %1(27), %1(27) || %1(27)), %1(31), %1(27) || %1(31)))").arg(chr);
+    Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "location_admin_view1")"));
+    Run(db, QStringLiteral(R"(CREATE VIEW "location_admin_view1" AS
+        SELECT l."LocationID", l."Name", l."Description", l."DefaultPublicAccessPrefix", l."CountryCode", l."AreaCode",
+               l."InternationalCallPrefix", l."LongDistCallPrefix", l."InternalNumberIDForUndeliverableCalls", l."SystemTimeZoneID",
+               l."MaxInterlocationCalls",
+               (SELECT %1 FROM (SELECT "PublicAccessPrefixID", "Prefix" FROM "public_access_prefixes" WHERE "LocationID" = l."LocationID"
+                                ORDER BY "PublicAccessPrefixID") o) AS "PublicAccessPrefixes"
+        FROM "locations" l)")
+                .arg(pg ? QStringLiteral(R"(string_agg(%1, chr(31) ORDER BY o."PublicAccessPrefixID"))").arg(escaped)
+                        : QStringLiteral(R"(group_concat(%1, char(31)))").arg(escaped)));
+}
+
 void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     if (dialect != CMStoreSchema::PostgreSQL) {
@@ -2630,6 +2649,7 @@ const Migration Migrations[] = {
     {33, nullptr, Version33},
     {34, nullptr, Version34, true},
     {35, nullptr, Version35},
+    {36, nullptr, Version36},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

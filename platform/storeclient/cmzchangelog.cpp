@@ -30,11 +30,11 @@ bool IsNullColumn(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-// A row is named by its name where it has one; an empty name, or one of blanks and line breaks,
+// A row is named by its name where it has one; an empty name, or one that shows as nothing,
 // says nothing, so its key stands.
 bool Named(const QVariant& name)
 {
-    return !IsNullColumn(name) && !name.toString().trimmed().isEmpty();
+    return !IsNullColumn(name) && !CMZChangeLog::ShowsNothing(name.toString());
 }
 
 QString ChangeValueText(CMZFieldType type, const QVariant& column)
@@ -190,6 +190,13 @@ QString CMZChangeLog::AreaName(const CMZTableDef& def)
         words += name[i];
     }
     return words;
+}
+
+bool CMZChangeLog::ShowsNothing(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
 }
 
 QString CMZChangeLog::ItemName(const CMZTableDef& def, const std::function<QVariant(int)>& column)

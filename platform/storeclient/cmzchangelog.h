@@ -51,6 +51,8 @@ public:
     static int KindOfTable(const char* table);
     // "User", "Port Bundle": the entry class's name as words.
     static QString AreaName(const CMZTableDef& def);
+    // Whether a name shows as nothing: empty, or only blanks, line breaks, control and format characters.
+    static bool ShowsNothing(QStringView name);
     // "Area: name" for a row, by its name field, else its key.
     static QString ItemName(const CMZTableDef& def, const std::function<QVariant(int field)>& column);
     // The lines of the given fields of a row (column values as bound); a secret's line says only

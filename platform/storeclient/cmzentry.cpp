@@ -290,6 +290,8 @@ QVariant CMZEntry::GetValue(int field) const
 void CMZEntry::SetValue(int field, const QVariant& value)
 {
     Field(field);
+    if (value.metaType() == QMetaType::fromType<QString>() && HeldAsStored(field, *static_cast<const QString*>(value.constData())))
+        return;
     // Before the text takes the wide form, which would end it at a NUL.
     Def().CheckText(field, value);
     Assign(field, CMZValue::FromVariant(Def().fields[static_cast<size_t>(field)].type, value));
@@ -384,6 +386,18 @@ bool CMZEntry::AsRead(int field, const CMZValue& value) const
     return CMZSqlMapper::ReadAlike(d->def->fields[static_cast<size_t>(field)].type, slot, value);
 }
 
+bool CMZEntry::HeldAsStored(int field, const QString& text) const
+{
+    const auto* d = Data().get();
+    const CMZValue& slot = d->values[static_cast<size_t>(field)];
+    if (d->state != CMZEntryData::Stored || slot.dirty || slot.IsNull() || d->def->fields[static_cast<size_t>(field)].type != CMZFieldType::Text)
+        return false;
+    const QString stored = slot.Text();
+    if (const qsizetype nul = stored.indexOf(QChar(u'\0')); nul >= 0)
+        return QStringView(stored).left(nul) == text;
+    return stored.size() > CMZTableCatalog::TextLimit(*d->def, field) && stored == text;
+}
+
 QVariant CMZEntry::Read(int field, const CMZReading& reading) const
 {
     return reading.Read(Def().fields[static_cast<size_t>(field)].type, GetValue(field));
@@ -468,6 +482,9 @@ void CMZEntry::SetText(int f, const wchar_t* v)
         SetFieldNull(f);
     else {
         const QString text = QString::fromWCharArray(v);
+        Field(f);
+        if (HeldAsStored(f, text))
+            return;
         Def().CheckText(f, text);
         Assign(f, CMZValue::FromText(text));
     }

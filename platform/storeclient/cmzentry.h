@@ -205,6 +205,10 @@ protected:
     void Assign(int f, CMZValue value);
     // Whether the entry holds a sheet's read and the field, unchanged since, already has that value.
     bool AsRead(int f, const CMZValue& value) const;
+    // Whether a text set on a stored field, unchanged since it was read, is what the console holds
+    // of the stored text it cannot hold whole: the text itself where it is past its bound, or its
+    // part before a NUL character (where the console's wide texts end). No change, and no refusal.
+    bool HeldAsStored(int f, const QString& text) const;
     int GetInt(int f) const;
     LONGLONG GetInt64(int f) const;
     BOOL GetBool(int f) const;

@@ -2,7 +2,10 @@
 #include "platform/storeclient/cmobject.h"
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
+#include <limits>
 
 namespace ZConfigStore {
 
@@ -68,12 +71,32 @@ CMZValue CMZValue::AdoptText(wchar_t* text)
     return out;
 }
 
+qint64 CMZValue::Whole(double real)
+{
+    if (std::isnan(real))
+        return 0;
+    // 2^63 is the first double past the range; the cast of one past it has no defined result.
+    constexpr double past = 9223372036854775808.0;
+    if (real >= past)
+        return std::numeric_limits<qint64>::max();
+    if (real < -past)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(real);
+}
+
+qint64 CMZValue::HeldInt(const QVariant& value)
+{
+    // A number past what the field holds (another writer's, on SQLite) reads as the nearest it holds.
+    const qint64 whole = value.typeId() == QMetaType::Double ? Whole(value.toDouble()) : value.toLongLong();
+    return std::clamp<qint64>(whole, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
 CMZValue CMZValue::FromVariant(CMZFieldType type, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return CMZValue();
     switch (type) {
-    case CMZFieldType::Int: return Integer(value.toInt());
+    case CMZFieldType::Int: return Integer(HeldInt(value));
     case CMZFieldType::Int64: return Integer(value.toLongLong());
     case CMZFieldType::Bool: return Integer(value.toBool() ? 1 : 0);
     case CMZFieldType::DateTime: {
@@ -89,7 +112,7 @@ CMZValue CMZValue::FromColumn(CMZFieldType type, const QVariant& value)
     if (value.isNull())
         return CMZValue();
     switch (type) {
-    case CMZFieldType::Int: return Integer(value.toInt());
+    case CMZFieldType::Int: return Integer(HeldInt(value));
     case CMZFieldType::Bool: return Integer(value.toLongLong() != 0 ? 1 : 0);
     case CMZFieldType::Int64:
     case CMZFieldType::DateTime: return Integer(value.toLongLong());

@@ -40,7 +40,7 @@ public:
     QVariant ToColumn(CMZFieldType type) const;
 
     bool IsNull() const { return m_kind == Kind::Null; }
-    qint64 Int() const { return m_kind == Kind::Integer ? m_int : (m_kind == Kind::Real ? static_cast<qint64>(m_real) : 0); }
+    qint64 Int() const { return m_kind == Kind::Integer ? m_int : (m_kind == Kind::Real ? Whole(m_real) : 0); }
     double Real() const { return m_kind == Kind::Real ? m_real : (m_kind == Kind::Integer ? static_cast<double>(m_int) : 0.0); }
     // One more reference to the text (null for null), for a caller that gives it back with
     // CMObject::ReleaseString.
@@ -56,6 +56,10 @@ public:
 private:
     enum class Kind : quint8 { Null, Integer, Real, Text, Bytes };
     static CMZValue Integer(qint64 v);
+    // A stored real as a whole number: past the range the nearest end, what is no number 0.
+    static qint64 Whole(double real);
+    // A value of an int field, held to the int's range.
+    static qint64 HeldInt(const QVariant& value);
     void Clear();
 
     union {

@@ -503,6 +503,75 @@ TEST_P(LocationsHostTest, AStoredPrefixHoldingTheSeparatorStaysOneItem)
     qmfc::SetModalDriver(nullptr);
 }
 
+// A row the console cannot hold whole (on SQLite a text holding a NUL, where the console's texts
+// end; a description past its bound on both) still lists, the status bar saying once how many show
+// a text cut; a save of another field leaves the cut texts and prefixes as stored, and a prefix
+// holding the list's separator stays one prefix.
+TEST_P(LocationsHostTest, ARowHeldCutListsAndASaveLeavesItsTexts)
+{
+    const bool sqlite = GetParam() == StoreFixture::SQLite;
+    if (!sqlite)
+        fixture->Scalar(QStringLiteral(R"(ALTER TABLE "locations" DROP CONSTRAINT IF EXISTS "quadrel_text_bounds")"));
+    const QString nul = sqlite ? QStringLiteral("char(0)") : QStringLiteral("''");
+    const QString chr = sqlite ? QStringLiteral("char") : QStringLiteral("chr");
+    const QString wide = QString(5000, u'w');
+    fixture->Scalar(QStringLiteral(R"(UPDATE "locations" SET "Description" = ? || %1 || 'tail', "AreaCode" = '30' || %1 || '1' WHERE "LocationID" = ?)").arg(nul),
+                    {wide, berlin});
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "public_access_prefixes" ("LocationID", "Prefix") VALUES (?, '0'), (?, '5' || %1 || '5'), (?, '7' || %2(31) || '8'))")
+                        .arg(nul, chr),
+                    {berlin, berlin, berlin});
+    const auto stored = [&](const char* column) {
+        return fixture->Scalar(QStringLiteral(R"(SELECT "%1" FROM "locations" WHERE "LocationID" = ?)").arg(QLatin1String(column)), {berlin}).toString();
+    };
+    const auto prefixes = [&] {
+        // In characters, a NUL too (SQLite's LENGTH counts up to one).
+        return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) || ':' || SUM(%1) FROM "public_access_prefixes" WHERE "LocationID" = ?)")
+                                   .arg(sqlite ? QStringLiteral(R"(LENGTH(CAST("Prefix" AS BLOB)))") : QStringLiteral(R"(OCTET_LENGTH("Prefix"))")),
+                               {berlin})
+            .toString();
+    };
+    const QString description = stored("Description"), area = stored("AreaCode"), rows = prefixes();
+    ASSERT_EQ(description.size(), sqlite ? 5005 : 5004);
+    Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Hamburg') RETURNING \"LocationID\""));
+    const int listed = Id(QStringLiteral(R"(SELECT COUNT(*) FROM "locations")"));
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM locations = Child(server, QStringLiteral("Locations"));
+    ASSERT_TRUE(locations);
+    host->SelectScopeItem(locations);
+    QApplication::processEvents();
+    ASSERT_EQ(host->ResultRowCount(), listed);
+    const QString count = QStringLiteral("%1 items").arg(listed);
+    EXPECT_EQ(host->StatusText().toStdString(),
+              (sqlite ? count + QStringLiteral(" (1 cut: a stored text holds a NUL character and shows only up to it; a save keeps it as stored "
+                                               "unless you change it)")
+                      : count)
+                  .toStdString());
+
+    QStringList boxes;
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBerlinsSheet(&boxes, &sheet));
+    ShowTab(sheet, 1);
+    auto* edit = qobject_cast<QLineEdit*>(PageControl(sheet, IDC_LOCATION_PREFIXES));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), sqlite ? QStringLiteral("0;5;7\x1f" "8") : QStringLiteral("0;55;7\x1f" "8"));
+    Type(sheet, IDC_LOCATION_COUNTRY, QStringLiteral("49"));
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(stored("CountryCode"), QStringLiteral("49"));
+    EXPECT_EQ(stored("Description"), description);
+    EXPECT_EQ(stored("AreaCode"), area);
+    EXPECT_EQ(prefixes(), rows);
+
+    // A prefix the administrator adds is stored beside them, each kept as it was.
+    Type(sheet, IDC_LOCATION_PREFIXES, edit->text() + QStringLiteral(";6"));
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(prefixes(), sqlite ? QStringLiteral("4:8") : QStringLiteral("4:7"));
+    EXPECT_EQ(stored("Description"), description);
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
 // An Apply whose commit the store refuses stores nothing and says so, and the sheet goes on from
 // what it read: the same edit applied again stores exactly it, the new default included.
 TEST_P(LocationsHostTest, AnApplyRefusedAtTheCommitStoresNothingAndTheNextStoresTheEdit)

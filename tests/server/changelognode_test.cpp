@@ -13,6 +13,7 @@
 #include "store/accesscds.h"
 #include "storefixture.h"
 #include "tests/fixtures/mutatebytes.h"
+#include "platform/res/resourcelibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include <time.h>
@@ -398,6 +400,70 @@ TEST_P(ChangeLogNodeTest, AValueOfManyLinesListsInLinearTime)
         EXPECT_LT(seconds[1], 8 * seconds[0]) << shape.what << ": " << seconds[0] << " s with " << shape.breaks << " line breaks, " << seconds[1]
                                               << " s with four times as many";
     }
+// A number another writer stored, however large or small, lists and opens as a number: the pages'
+// steps (the fax level's -1, the speed's 2400), none and the smallest int among them.
+TEST_P(ChangeLogNodeTest, AnyStoredNumberListsAndOpens)
+{
+    QString error;
+    static const std::unique_ptr<CResourceLibrary> library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_PATH), &error);
+    ASSERT_TRUE(library) << error.toStdString();
+    const CResourceLibrary* before = CResourceLibrary::Current();
+    CResourceLibrary::SetCurrent(library.get());
+    const struct {
+        const char* item;
+        const char* stored;
+        const char* shown;  // in the opened entry
+    } cases[] = {
+        {"Fax Server Config: 1", "DBLevel: -2147483648", "-2147483648"},
+        {"Fax Server Config: 1", "DBLevel: 2147483647", "2147483647"},
+        {"Fax Server Config: 1", "Bps: -2147483648", "-2147483648"},
+        {"Fax Server Config: 1", "Bps: 4801", "4801"},
+        {"Fax Server Config: 1", "DBLevel: -3", "-3 dB"},
+        {"Phone Controller", "Period: -2147483648", "-2147483648"},
+        {"Group: Sales", "CallingTimeout: -2147483648\nCallingType: -2147483648", "-2147483648"},
+    };
+    const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    for (const auto& c : cases)
+        fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                                       "VALUES (?, 'admin', 11, ?, 'x: 1', ?) RETURNING \"ID\""),
+                        {at, QString::fromUtf8(c.item), QString::fromUtf8(c.stored)});
+    node->CreateChildren();
+    CScopePaneChangeLogPeriod* period = Periods().back();
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    QStringList opened;
+    while (period->GetNextResultItem(&cursor, &record, nullptr)) {
+        LPCWSTR cell = nullptr;
+        EXPECT_TRUE(period->GetResultText(5, record->value, &cell));
+        BOOL handled = FALSE;
+        period->OnDoubleClick(record->value, &handled);
+        EXPECT_TRUE(handled);
+    }
+    CResourceLibrary::SetCurrent(const_cast<CResourceLibrary*>(before));
+    ASSERT_EQ(console.boxes.size(), static_cast<qsizetype>(std::size(cases)));
+    QString boxes;
+    for (const auto& box : console.boxes)
+        boxes += box.text + u'\n';
+    for (const auto& c : cases)
+        EXPECT_TRUE(boxes.contains(QString::fromUtf8(c.shown))) << c.stored << "\n" << boxes.toStdString();
+}
+
+// A time another writer stored anywhere (before the first year a date holds, the smallest one)
+// neither stalls the node nor becomes a period; the months that hold entries still do.
+TEST_P(ChangeLogNodeTest, AStoredTimeAnywhereListsThePeriods)
+{
+    AddEntry(2);
+    for (const qint64 at : {std::numeric_limits<qint64>::min(), qint64(-62135596800000), qint64(-1)})
+        fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (?, 'admin', 1, 'User: x') "
+                                       "RETURNING \"ID\""),
+                        {at});
+    node->CreateChildren();
+    const auto periods = Periods();
+    ASSERT_EQ(periods.size(), 3u);
+    const QDate epoch = QDateTime::fromMSecsSinceEpoch(-1).date();
+    EXPECT_EQ(BeginOf(periods[0]), QDate(epoch.year(), epoch.month(), 1));
+    EXPECT_EQ(BeginOf(periods[1]), MonthBack(2));
+    EXPECT_TRUE(periods[2]->IsOpenPeriod());
 }
 
 // The date column sorts as dates do: the 3rd before the 15th, whatever their texts say.

@@ -1359,9 +1359,11 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
     const auto id = [&](const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); };
     const int blanks = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('   ') RETURNING \"UserID\""));
     const int breaks = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?) RETURNING \"UserID\""), {QStringLiteral(" \r\n\n ")});
+    const int controls = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?) RETURNING \"UserID\""),
+                            {QString::fromUtf16(u"\x01\x1f\u200b\x7f")});
     const int site = store.AddConnectedSite(QStringLiteral("\n  \n"), false, 1);
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
-    for (int user : {blanks, breaks})
+    for (int user : {blanks, breaks, controls})
         ASSERT_EQ(access.DeleteUser(user, RecordReads::User(access, user)), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteConnectedSite(RecordReads::ConnectedSite(access, site))) << access.GetLastErrorText().q().toStdString();
     const QString right = CChangeLogWords::RightName(0);
@@ -1380,7 +1382,8 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
     const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
     // Removals an earlier console logged under the blank name itself.
     for (const auto& [item, lines] : {std::pair{QStringLiteral("User:  \n"), QStringLiteral("UserID: 4711\nName:  \n")},
-                                      std::pair{QStringLiteral("Group: \r\n"), QStringLiteral("GroupID: 4712\nName: \r\n")}})
+                                      std::pair{QStringLiteral("Group: \r\n"), QStringLiteral("GroupID: 4712\nName: \r\n")},
+                                      std::pair{QStringLiteral("Group: \x01\x02"), QStringLiteral("GroupID: 4713\nName: \x01\x02")}})
         Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\") "
                            "VALUES (?, 'someone', 1, ?, ?)"),
             {at, item, lines});
@@ -1392,10 +1395,11 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
     ASSERT_TRUE(Today(&entries));
     const QStringList items = Items(entries);
     for (const QString& removed : {QStringLiteral("User: %1").arg(blanks), QStringLiteral("User: %1").arg(breaks),
-                                   QStringLiteral("Connected site: %1").arg(site), QStringLiteral("User: 4711"), QStringLiteral("Group: 4712")})
+                                   QStringLiteral("User: %1").arg(controls), QStringLiteral("Connected site: %1").arg(site),
+                                   QStringLiteral("User: 4711"), QStringLiteral("Group: 4712"), QStringLiteral("Group: 4713")})
         EXPECT_TRUE(items.contains(removed)) << removed.toStdString() << " among " << items.join(u'|').toStdString();
-    ASSERT_EQ(entries.size(), 5 + std::size(stored));
-    auto e = std::next(entries.begin(), 5);
+    ASSERT_EQ(entries.size(), 7 + std::size(stored));
+    auto e = std::next(entries.begin(), 7);
     for (const auto& s : stored) {
         if (!s.shownItem.isEmpty())
             EXPECT_EQ(e->ItemName.q().toStdString(), s.shownItem.toStdString());

@@ -461,8 +461,8 @@ TEST_P(UserCommandsTest, DeletingSeveralUsersAsksOnceAndGoesOnAfterNo)
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")).toInt(), 2);
 }
 
-// A user another writer stored without a name, or with one of blanks and line breaks, is asked
-// about by its key, as the change log names it.
+// A user another writer stored without a name, or with one that shows as nothing (blanks, line
+// breaks, control and format characters), is asked about by its key, as the change log names it.
 TEST_P(UserCommandsTest, TheDeleteQuestionNamesAUserWithoutANameByItsKey)
 {
     InstallTestStrings({{IDS_DELETE_USER_QUESTION, QStringLiteral("Delete the user %1?")}});
@@ -472,7 +472,10 @@ TEST_P(UserCommandsTest, TheDeleteQuestionNamesAUserWithoutANameByItsKey)
         {QString(QLatin1String("")), QString()},
         {QStringLiteral("   "), QString()},
         {QStringLiteral("\r\n \n"), QString()},
+        {QStringLiteral("\x01\x1f\x7f"), QString()},
+        {QString::fromUtf16(u"\u200b\u0085\u2028\u00ad"), QString()},
         {QStringLiteral("Carl"), QStringLiteral("Carl")},
+        {QStringLiteral("\x01" "Dora"), QStringLiteral("\x01" "Dora")},
     };
     std::vector<int> ids;
     for (const auto& c : cases)

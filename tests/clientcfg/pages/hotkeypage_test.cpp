@@ -127,4 +127,35 @@ TEST_P(HotKeyPageTest, ACombinationInUseMovesOnlyWhenConfirmed)
     EXPECT_EQ(keys[keys.size() - 1].Alt, 1);
     EXPECT_EQ(keys[keys.size() - 2].VirtualKey, 0) << "the other function lost it";
 }
+// What the page asked the resource library for and it does not hold (it says so as a warning).
+QStringList missingStrings;
+QtMessageHandler passOn = nullptr;
+void CollectMissingStrings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("is not in the resource library")))
+        missingStrings << message;
+    if (passOn)
+        passOn(type, context, message);
+}
+
+// A slot without a function (command 0, or none at all) is left out of the list without asking
+// the resource library for a string 0.
+TEST_P(HotKeyPageTest, ASlotWithoutAFunctionAsksForNoString)
+{
+    auto user = WithNameKeys(1);
+    user->HotKeys.push_back(nullptr);
+    user->HotKeys.push_back(std::make_unique<HotKeyStruct>());
+    missingStrings.clear();
+    passOn = qInstallMessageHandler(CollectMissingStrings);
+    auto* page = Shown(user.get());
+    auto* combo = qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_HOTKEY_FUNCTIONS));
+    for (int i = 0; i < combo->count(); ++i)
+        SelectEntry(page, i);
+    qInstallMessageHandler(passOn);
+    EXPECT_TRUE(missingStrings.isEmpty()) << missingStrings.join(u'\n').toStdString();
+    CString last;
+    last.FormatMessage(IDS_KEY_ENTRY, 1);
+    last.Remove(L'&');
+    EXPECT_EQ(combo->itemText(combo->count() - 1), last.q()) << "the name key is listed";
+}
 } // namespace

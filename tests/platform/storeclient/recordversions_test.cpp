@@ -25,11 +25,9 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordVersionsTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
-// References that still cascade or clear across records until the store stops doing so; the lead
-// removes this list when the removals' schema step is merged.
+// The one reference across records the store still clears: a location's number for undeliverable
+// calls, which the deletion of the number's owner names in its question.
 const QStringList KnownCrossRecord = {
-    QStringLiteral("routed_numbers.UserRestriction"), QStringLiteral("routed_numbers.GroupRestriction"),
-    QStringLiteral("routed_numbers.LocationRestriction"), QStringLiteral("port_bundles.LocationID"), QStringLiteral("port_bundles.ProfileID"),
     QStringLiteral("locations.InternalNumberIDForUndeliverableCalls"),
 };
 
