@@ -732,8 +732,11 @@ QString CPageFields::Value(const Field& field, QStringView stored)
             .arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
     }
     case Shown::Choice:
-        if (number && field.step != 1)
-            return value % field.step == 0 ? field.choices.value(value / field.step) : QString();
+        if (number && field.step != 1) {
+            // In 64 bits: the least stored int over a step of -1 is past int (and traps).
+            const qint64 v = value, step = field.step;
+            return step != 0 && v % step == 0 ? field.choices.value(v / step) : QString();
+        }
         return number ? field.choices.value(value) : none ? field.choices.value(0) : QString();
     case Shown::ForwardTarget:
         // No target is an empty field in the window.
