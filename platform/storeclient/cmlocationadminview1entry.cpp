@@ -22,15 +22,17 @@ const CMZTableDef& CMLocationAdminView1Entry::Definition()
 std::shared_ptr<const CMZEntryData> CMLocationAdminView1Entry::AsListed(const CMLocationEntry& location)
 {
     CMLocationAdminView1Entry row;
-    // The view's fields before the prefixes are the location's columns, in its order.
+    const std::shared_ptr<CMZEntryData> data = row.Data();
+    // The view's fields before the prefixes are the location's columns, in its order: put as the
+    // store holds them (a write's bounds are no reader's: another writer may have stored more).
     for (int f = LocationID; f < PublicAccessPrefixes; ++f)
-        row.SetValue(f, location.GetValue(f));
+        data->Put(f, location.GetValue(f));
     const CMPublicAccessPrefixEntryCollection prefixes = location.get_PublicAccessPrefixEntryCollection();
     QStringList held;
     for (int i = 0; i < prefixes.get_Count(); ++i)
         held << prefixes.get_Item(i).GetValue(CMPublicAccessPrefixEntry::Prefix).toString();
-    row.SetValue(PublicAccessPrefixes, held.isEmpty() ? QVariant() : QVariant(held.join(QChar(PrefixSeparator))));
-    return row.Data();
+    data->Put(PublicAccessPrefixes, held.isEmpty() ? QVariant() : QVariant(held.join(QChar(PrefixSeparator))));
+    return data;
 }
 
 QStringList CMLocationAdminView1Entry::Prefixes(const CMZEntryData& listed)
