@@ -49,6 +49,12 @@ const CMChangeLogItemNames& ReadNames()
     return names;
 }
 
+const CChangeLogWords& Words()
+{
+    static const CChangeLogWords words;
+    return words;
+}
+
 void Cell(const QString& text)
 {
     for (QChar c : CMChangeLogText::Cell(text))
@@ -72,12 +78,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     QSqlDatabase db = Session()->Db();
     CMStoreSchema::Upgrade(db, CMStoreSchema::SQLite);
     ReadNames();
+    Words();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const CChangeLogWords words;
+    const CChangeLogWords& words = Words();
     std::vector<Entry> entries;
     for (const QString& e : QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split(u'\x1e')) {
         const QStringList parts = e.split(u'\x1f');
