@@ -7,7 +7,7 @@ packages=(
   libsndfile1-dev libsamplerate0-dev libmspack-dev libcurl4-openssl-dev libsodium-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata postgresql dbus libglib2.0-bin gcab sox python3-pyftpdlib xvfb xauth fonts-dejavu-core
-  python3-clang-14
+  python3-clang-14 clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -28,11 +28,15 @@ if [ -n "$tests_tmp" ]; then
   services_exit=$(trap -p EXIT | sed -E "s/^trap -- '(.*)' EXIT\$/\1/")
   trap "${services_exit:+$services_exit; }rm -rf \"\$tests_tmp\"" EXIT
 fi
-# The readers of outside data once more, built on their own under AddressSanitizer and UBSan.
-san=${QUADREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}
-cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUADREL_SANITIZE=ON -DQUADREL_READERS_ONLY=ON
-cmake --build "$san" -j"$(nproc)"
-(cd "$san" && ctest --output-on-failure -j"$(nproc)")
+# The fuzz build: the readers of outside data and of stored rows once more, compiled by clang with
+# libFuzzer's coverage, AddressSanitizer and UBSan (every finding halts). Their table tests, each fuzz
+# target over its seeds and over every input that ever crashed it (tests/fuzz), and each fuzzed for
+# QUADREL_FUZZ_SECONDS (15 unless set; what a run finds is kept in the build folder's fuzz-output/).
+fuzz=${QUADREL_FUZZ_BUILD_DIR:-$root/build-fuzz}
+cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DQUADREL_FUZZ=ON -DQUADREL_FUZZ_SECONDS="${QUADREL_FUZZ_SECONDS:-15}"
+cmake --build "$fuzz" -j"$(nproc)" --target fuzzers qreaders_tests
+(cd "$fuzz" && ctest --output-on-failure -j"$(nproc)")
 
 # The whole suite last, so its summary closes the run.
 cd "$build"

@@ -40,7 +40,8 @@ public:
 private:
     size_t Words() const { return (m_fieldCount + 63) / 64; }
     quint64* Mask() const { return static_cast<quint64*>(m_block); }
-    CMZValue* Values() const { return reinterpret_cast<CMZValue*>(Mask() + Words()); }
+    // None without a block: an offset from a null pointer is undefined, even where nothing is read.
+    CMZValue* Values() const { return m_block ? reinterpret_cast<CMZValue*>(Mask() + Words()) : nullptr; }
     bool Has(size_t field) const { return m_block && (Mask()[field / 64] >> (field % 64) & 1); }
     // The position of the field's slot among the slots (of the fields before it).
     size_t Index(size_t field) const

@@ -231,9 +231,18 @@ TEST(PhonebookCsvReader, FileErrorsGiveTheSystemsText)
     }
 }
 
+// gcc says so by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUADREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUADREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(PhonebookCsvReaderDeathTest, AFileLargerThanMemoryIsRefused)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUADREL_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the sanitizers' address space cannot be limited";
 #else
     // Four million rows of 16 MiB, read with 96 MiB of address space to spare: the reader answers

@@ -1,4 +1,4 @@
-# The table tests and fuzz targets of the readers of outside data. They run in the sanitizer build
+# The table tests and fixed-seed fuzz loops of the readers of outside data. They run in the fuzz build
 # (tests/readers); the main build leaves them out rather than build and run them a second time.
 set(t ${CMAKE_SOURCE_DIR}/tests)
 file(GLOB QUADREL_READER_TESTS CONFIGURE_DEPENDS ${t}/clientcfg/*_test.cpp)
