@@ -400,6 +400,8 @@ TEST_P(ChangeLogNodeTest, AValueOfManyLinesListsInLinearTime)
         EXPECT_LT(seconds[1], 8 * seconds[0]) << shape.what << ": " << seconds[0] << " s with " << shape.breaks << " line breaks, " << seconds[1]
                                               << " s with four times as many";
     }
+}
+
 // A number another writer stored, however large or small, lists and opens as a number: the pages'
 // steps (the fax level's -1, the speed's 2400), none and the smallest int among them.
 TEST_P(ChangeLogNodeTest, AnyStoredNumberListsAndOpens)
