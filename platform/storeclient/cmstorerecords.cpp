@@ -281,9 +281,10 @@ void CMStoreRecords::ApplyTriggers(QSqlDatabase& db, CMStoreSchema::Dialect dial
         throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
     const QString searchPath = QStringLiteral("SET search_path = %1, pg_temp").arg(path.value(0).toString());
     path.finish();
+    QStringList batch;
     for (const QVariantList& r : SchemaRows(db, QStringLiteral("SELECT quote_ident(c.relname), quote_ident(t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
                                                        "WHERE t.tgname LIKE 'quadrel\\_rv\\_%' AND c.relnamespace = current_schema()::regnamespace")))
-        RunChange(db, QStringLiteral("DROP TRIGGER %1 ON %2").arg(r.at(1).toString(), r.at(0).toString()));
+        batch << (QStringLiteral("DROP TRIGGER %1 ON %2").arg(r.at(1).toString(), r.at(0).toString()));
     for (const QString& t : m.records) {
         std::vector<Ancestor> olds, news;
         Ancestors(m, t, {}, QStringLiteral("OLD"), 0, olds);
@@ -300,22 +301,25 @@ void CMStoreRecords::ApplyTriggers(QSqlDatabase& db, CMStoreSchema::Dialect dial
             return sql;
         };
         const QString function = Quote(TriggerName(t, QString()));
-        RunChange(db, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$ "
+        batch << (QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$ "
                                "DECLARE v bigint := txid_current(); BEGIN "
                                "IF TG_OP <> 'INSERT' THEN %3END IF; "
                                "IF TG_OP <> 'DELETE' THEN %4%5RETURN NEW; END IF; "
                                "RETURN OLD; END $$")
                     .arg(function, searchPath, bumps(olds), bumps(news),
                          versioned ? QStringLiteral("NEW.%1 := v; ").arg(col) : QString()));
-        RunChange(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(function));
+        batch << (QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(function));
         // A record's own row takes its version from the column's default when it is added.
         const QString before = olds.empty() ? QStringLiteral("UPDATE") : QStringLiteral("INSERT OR UPDATE");
-        RunChange(db, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
+        batch << (QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
                     .arg(Quote(TriggerName(t, QStringLiteral("_w"))), before, Quote(t), function));
         if (!olds.empty())
-            RunChange(db, QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+            batch << (QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
                         .arg(Quote(TriggerName(t, QStringLiteral("_d"))), Quote(t), function));
     }
+    // One statement: the upgrade sends the store's triggers at once, not a statement per table.
+    if (!batch.isEmpty())
+        RunChange(db, batch.join(QStringLiteral(";\n")));
 }
 
 } // namespace ZConfigStore

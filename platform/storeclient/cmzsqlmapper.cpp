@@ -589,10 +589,11 @@ void RemoveListAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryD
 }
 
 // The record's version now (0 when the row is gone).
-qint64 StoredVersion(const std::shared_ptr<CMSession>& session, const CMZEntryData& e)
+qint64 StoredVersion(const std::shared_ptr<CMSession>& session, const CMZEntryData& e, bool locked = false)
 {
-    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                    .arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn), CMZSqlMapper::Quote(e.def->table), KeyCondition(*e.def)),
+    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                    .arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn), CMZSqlMapper::Quote(e.def->table), KeyCondition(*e.def),
+                                         locked ? QStringLiteral(" FOR UPDATE") : QString()),
                                 KeyBinds(e));
     const qint64 now = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
@@ -622,8 +623,16 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     // A record removed as read: its version as read, else refused before any of its rows goes (the
     // fields and lists compared before name what changed where they can).
     const bool statesVersion = !withParent && e->version != 0 && session->HasRecordVersion(def.table);
+    // Children an owner's function removes in statements of their own, before the row's: they
+    // change the record's version in this transaction, so the version is compared under the row's
+    // lock before they go rather than stated by the row's DELETE.
+    bool childrenApart = false;
+    if (statesVersion && !e->versionHeld && !e->listsHeld && session->Dialect() == CMStoreSchema::PostgreSQL &&
+        !CMZSqlMapper::DeletesThroughOwner(*session, def.table))
+        for (const CMZChildDef& link : def.children)
+            childrenApart = childrenApart || (link.deletedWithParent && CMZSqlMapper::DeletesThroughOwner(*session, link.table().table));
     if (statesVersion && !e->versionHeld) {
-        const qint64 now = StoredVersion(session, *e);
+        const qint64 now = StoredVersion(session, *e, childrenApart);
         if (now != 0 && now != e->version)
             e->versionChanged = true;
     }
@@ -690,7 +699,7 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
         QString asCompared = AsComparedCondition(*session, ReadOfRemoved(*e), compared, &binds);
         // Not held under the row's lock: the statement states the version (a row of the record
         // removed in the same statement changes it only after the statement).
-        const bool stated = statesVersion && !e->versionHeld && oneStatement;
+        const bool stated = statesVersion && !e->versionHeld && oneStatement && !childrenApart;
         if (stated) {
             asCompared += QStringLiteral(" AND %1 = ?").arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn));
             binds << e->version;

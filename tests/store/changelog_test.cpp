@@ -517,8 +517,9 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Port Number Range: 4", "NumberType: 1", "Number type: SIP Addresses"},
         {"User: Anna Berger", "SIPAuthMode: 0", "Authentication: No authentication"},
         {"Global Config: 1", "SIPAuthMode: 3", "SIP authentication: Authentication"},
-        {"Phone Controller", "State: 0", "State: No search is running"},
-        {"Phone Controller", "State: 1", "State: A search is running"},
+        // The search's state is the server's, written beside the page's buttons: it says nothing of its own.
+        {"Phone Controller", "State: 0", ""},
+        {"Phone Controller", "State: 1", ""},
         {"Fax Channel: Fax 1", "Status: 2\nReservationMode: 1", "Status: Ready\nNumbers: Reserved for these numbers"},
         {"Fax Channel: Fax 1", "ReservationMode: 0", "Numbers: Default number"},
         {"Fax Forwarding: Anna Berger, 1", "Type: 1\nData: PDF", "Type: E-mail addresses\nData: PDF"},
@@ -583,14 +584,14 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
-    // A moment as the lists show one, in local time; the phone controller's placeholder for no
-    // search scheduled (10 January 1970, 12:00 local) as none.
+    // The phone controller's start as its buttons: the placeholder for no search scheduled (10
+    // January 1970, 12:00 local) as Stop, a moment as Start Now.
     EXPECT_EQ(words.Lines(QStringLiteral("StartTime: ") + QDateTime(QDate(1970, 1, 10), QTime(12, 0), Qt::LocalTime).toUTC().toString(Qt::ISODate),
                           QStringLiteral("Phone Controller"), nullptr),
-              QStringLiteral("Start time:"));
+              QStringLiteral("Phone Controller: Stop"));
     const QDateTime start(QDate(2026, 3, 10), QTime(12, 0), Qt::LocalTime);
-    const QString startShown = QStringLiteral("Start time: ") + LocaleDateTimeText(start.date(), start.time());
-    EXPECT_EQ(words.Lines(QStringLiteral("StartTime: ") + start.toUTC().toString(Qt::ISODate), QStringLiteral("Phone Controller"), nullptr), startShown);
+    EXPECT_EQ(words.Lines(QStringLiteral("StartTime: ") + start.toUTC().toString(Qt::ISODate), QStringLiteral("Phone Controller"), nullptr),
+              QStringLiteral("Phone Controller: Start Now"));
     EXPECT_EQ(words.Lines(QStringLiteral("LastModificationUTC: ") + start.toUTC().toString(Qt::ISODate), QStringLiteral("File: a.wav"), nullptr),
               QStringLiteral("Last modified: ") + LocaleDateTimeText(start.date(), start.time()));
     // A trunk group's type as the trunk lists name it.
@@ -615,7 +616,7 @@ TEST(ChangeLogWords, TheClientConfigurationReadsAsItsPages)
         {"Ringing: 2", "Ringing: Ring until answered"},
         {"Recording folder: ", "Call Recording: Keep recordings in the client's default folder"},
         {"Recording folder: /home/calls",
-         "Call Recording: Keep recordings in this folder on the user's computer\nRecording folder: /home/calls"},
+         "Call Recording: Keep recordings in this folder on the user's computer\nKeep recordings in this folder on the user's computer: /home/calls"},
         // A key's field alone: the title names the key; fields of two keys each under its key.
         {"Line key 2, CallFilter: groupcalls", "Calls shown: Group calls"},
         {"Name key 1, DirectCall: 1\nName key 3, Title: Sales", "Name key 1, Direct call (intercom): yes\nName key 3, Title: Sales"},

@@ -1539,12 +1539,10 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolat
                         error = q.lastError().text();
                     q.finish();
                     holds.set_value(error);
-                    // Commits once the other console waits for the group's lock.
+                    // Commits once the other console waits for this transaction: for the group's lock,
+                    // or for the group's row its record's version takes first.
                     while (error.isEmpty()) {
-                        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
-                                                   "AND classid = %1 AND objid = %2 AND objsubid = 2")
-                                        .arg(ZConfigStore::CMStoreSecurity::RoutingRecordsLockClass)
-                                        .arg(groupId))
+                        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
                             || !q.next())
                             error = q.lastError().text();
                         else if (q.value(0).toInt() > 0)
@@ -2244,6 +2242,7 @@ TEST_P(TwoConsolesTest, AListRowsEditCommittedDuringARemovalIsNeverLost)
         const QString edited = QString::number(700 + round);
         const auto before = std::chrono::microseconds(random() % 4000), held = std::chrono::microseconds(random() % 2000);
         std::atomic<int> edit{-1};  // rows the other console's committed edit changed; -1: not committed
+        QString refusedEdit;        // why the store refused the edit (its record went meanwhile)
         std::thread other([&] {
             const QString connection = QStringLiteral("race-%1").arg(round);
             {
@@ -2256,9 +2255,13 @@ TEST_P(TwoConsolesTest, AListRowsEditCommittedDuringARemovalIsNeverLost)
                     q.addBindValue(numberId);
                     const bool ran = q.exec();
                     const int rows = q.numRowsAffected();
+                    if (!ran)
+                        refusedEdit = q.lastError().text();
                     std::this_thread::sleep_for(held);
                     if (ran && q.exec(QStringLiteral("COMMIT")))
                         edit = rows;
+                    else if (ran)
+                        refusedEdit = q.lastError().text();
                 }
             }
             QSqlDatabase::removeDatabase(connection);
@@ -2266,7 +2269,9 @@ TEST_P(TwoConsolesTest, AListRowsEditCommittedDuringARemovalIsNeverLost)
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
         const bool deleted = mine.DeleteUser(id, listed) == 0;
         other.join();
-        ASSERT_NE(edit.load(), -1) << "the other console's edit did not run";
+        // The edit either committed or was refused by the store: a child's write waits for the
+        // removal that holds its record, and finds the record gone.
+        ASSERT_TRUE(edit.load() != -1 || !refusedEdit.isEmpty()) << "the other console's edit did not run";
         if (edit == 1) {
             EXPECT_FALSE(deleted) << "deleted over an edit committed before it";
             EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Number" FROM "internal_numbers" WHERE "InternalNumberID" = ?)"), {numberId}).toString(), edited)

@@ -1,3 +1,4 @@
+#include "platform/storeclient/cmstorerecords.h"
 #include "storesnapshot.h"
 
 #include "platform/storeclient/cmsession.h"
@@ -96,6 +97,8 @@ StoreShape StoreShape::Read(CMSession& session, const QSet<QString>& leaveOut)
             QSqlQuery q(session.Db());
             q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(name)));
             while (q.next()) {
+                // A record's version is the store's own mark of every write: no page writes it.
+                if (q.value(1).toString() == QLatin1String(ZConfigStore::CMStoreRecords::VersionColumn)) continue;
                 t.columns << q.value(1).toString();
                 if (q.value(3).toInt() != 0) notNull << q.value(1).toString();
                 if (q.value(5).toInt() > 0) key << q.value(1).toString();
@@ -108,6 +111,7 @@ StoreShape StoreShape::Read(CMSession& session, const QSet<QString>& leaveOut)
             q.addBindValue(name);
             q.exec();
             while (q.next()) {
+                if (q.value(0).toString() == QLatin1String(ZConfigStore::CMStoreRecords::VersionColumn)) continue;
                 t.columns << q.value(0).toString();
                 if (q.value(1).toString() != QLatin1String("YES")) notNull << q.value(0).toString();
                 if (q.value(2).toString() == QLatin1String("ALWAYS")) t.generated.insert(static_cast<int>(t.columns.size() - 1));
