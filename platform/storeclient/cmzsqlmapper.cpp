@@ -636,8 +636,11 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
         if (now != 0 && now != e->version)
             e->versionChanged = true;
     }
-    if (statesVersion && e->versionChanged)
+    if (statesVersion && e->versionChanged) {
+        // A field of the row's own that changed is named by its label before the record is.
+        RefuseChangedSinceRead(session, ReadOfRemoved(*e), StoredRow(session, def, KeyBinds(*e), RemovalFields(*e), false));
         RefuseRecordChanged(session, *e);
+    }
     // A row of a list goes with its row, as the row's own deletion below takes the rest.
     if (!withParent) {
         CMProfileRules::BeforeWrite(*session, *e, true);
