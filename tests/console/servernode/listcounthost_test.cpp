@@ -269,8 +269,15 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
     const std::unique_ptr<CAccessCDS> theirs(other);
     // The other console's delete of the record of that key (and the key of its trunk group).
     using Remove = std::function<bool(CAccessCDS&, int key, int group)>;
-    const Remove group = [](CAccessCDS& a, int key, int) { return a.DeleteGroup(key, RecordReads::Group(a, key), {}) == 0; };
-    const Remove location = [](CAccessCDS& a, int key, int) { return a.DeleteLocation(key, RecordReads::Location(a, key)) != FALSE; };
+    // With the routing records restricted to the group, as its deletion's question names them.
+    const Remove group = [](CAccessCDS& a, int key, int) {
+        std::vector<RoutingTableRow> named;
+        return a.GetRoutingRecordsRestrictedTo("groups", {key}, &named) && a.DeleteGroup(key, RecordReads::Group(a, key), {}, named) == 0;
+    };
+    const Remove location = [](CAccessCDS& a, int key, int) {
+        std::vector<RoutingTableRow> named;
+        return a.GetRoutingRecordsRestrictedTo("locations", {key}, &named) && a.DeleteLocation(key, RecordReads::Location(a, key), named) != FALSE;
+    };
     const Remove trunkGroup = [](CAccessCDS& a, int key, int) { return a.DeleteTrunkGroup(key, RecordReads::TrunkGroup(a, key).get()) != FALSE; };
     const Remove feature = [](CAccessCDS& a, int key, int) { return a.DeleteFeatureProfile(key, RecordReads::FeatureProfile(a, key)) != FALSE; };
     const Remove rights = [](CAccessCDS& a, int key, int) { return a.DeleteAccessProfile(key, RecordReads::AccessProfile(a, key)) != FALSE; };
@@ -279,7 +286,10 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
         return a.GetRoutingTableRecord(key, &row) && a.DeleteRoutedNumber(row);
     };
     const Remove entry = [](CAccessCDS& a, int key, int) { return a.DeletePhonebookEntry(key, RecordReads::PhonebookEntry(a, key).get()) == 0; };
-    const Remove userOf = [](CAccessCDS& a, int key, int) { return a.DeleteUser(key, RecordReads::User(a, key)) == 0; };
+    const Remove userOf = [](CAccessCDS& a, int key, int) {
+        std::vector<RoutingTableRow> named;
+        return a.GetRoutingRecordsRestrictedTo("users", {key}, &named) && a.DeleteUser(key, RecordReads::User(a, key), named) == 0;
+    };
     const Remove trunk = [](CAccessCDS& a, int key, int bundle) { return a.DeletePort(key, bundle, RecordReads::Trunk(a, key, bundle).get()) != FALSE; };
     const Remove channel = [](CAccessCDS& a, int key, int) { return a.DeleteFaxChannel(key, RecordReads::FaxChannel(a, key)) != FALSE; };
     enum Act { Save, Delete };

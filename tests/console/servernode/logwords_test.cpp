@@ -483,7 +483,9 @@ TEST_P(LogWordsTest, AnAdministratorRemovedElsewhereIsNamedByItsAccount)
     QVariantList asRead;
     QSqlQuery q = session->Exec(QStringLiteral("SELECT * FROM \"admin_users\" WHERE \"AdminUserID\" = ?"), {id});
     ASSERT_TRUE(q.next());
-    for (int i = 0; i < q.record().count(); ++i) asRead << q.value(i);
+    // The row as the list reads it: the record's version is the store's own column.
+    for (int i = 0; i < q.record().count(); ++i)
+        if (q.record().fieldName(i) != QLatin1String("RecordVersion")) asRead << q.value(i);
     q.finish();
     ASSERT_TRUE(theirs.DeleteAdminUser(id, asRead)) << theirs.GetLastErrorText().q().toStdString();
     EXPECT_FALSE(mine.DeleteAdminUser(id, asRead));
