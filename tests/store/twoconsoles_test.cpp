@@ -1348,13 +1348,7 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnce)
             q.finish();
             holds = true;
             // Commit once this console's check waits for the lock, however slow the machine.
-            for (QDeadlineTimer deadline(30000); theirError.isEmpty() && !deadline.hasExpired();
-                 std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
-                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pg_backend_pid() = ANY (pg_blocking_pids(pid))")) && q.next() &&
-                    q.value(0).toInt() > 0)
-                    break;
-            }
-            q.finish();
+            PgTestDatabase::UntilAnotherWaitsFor(db);
             if (theirError.isEmpty() && !db.commit())
                 theirError = db.lastError().text();
             db.close();
@@ -1541,15 +1535,8 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolat
                     holds.set_value(error);
                     // Commits once the other console waits for this transaction: for the group's lock,
                     // or for the group's row its record's version takes first.
-                    while (error.isEmpty()) {
-                        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
-                            || !q.next())
-                            error = q.lastError().text();
-                        else if (q.value(0).toInt() > 0)
-                            break;
-                        q.finish();
-                    }
-                    q.finish();
+                    if (error.isEmpty() && !PgTestDatabase::UntilAnotherWaitsFor(db))
+                        error = QStringLiteral("this console never came to wait for the other's lock");
                     if (error.isEmpty() && !db.commit())
                         error = db.lastError().text();
                     theirError = error;

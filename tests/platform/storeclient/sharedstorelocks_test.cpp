@@ -438,13 +438,7 @@ TEST_P(SharedStoreLocksTest, AChangeCommittedBetweenARemovalsCompareAndItsDelete
                 // Commit once the removal waits for this row (however slow the machine), not after
                 // a guessed while: committed earlier, the removal would compare with it instead.
                 if (ok) {
-                    QSqlQuery waiting(db);
-                    for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
-                        if (waiting.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pg_backend_pid() = ANY (pg_blocking_pids(pid))")) &&
-                            waiting.next() && waiting.value(0).toInt() > 0)
-                            break;
-                    }
-                    waiting.finish();
+                    PgTestDatabase::UntilAnotherWaitsFor(db);
                     db.commit();
                 }
                 change.finish();
