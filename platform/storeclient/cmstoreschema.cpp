@@ -2613,6 +2613,27 @@ void Version35(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     CMStoreRecords::AddVersionColumns(db, dialect);
 }
 
+// The names and numbers a check takes are no longer marked apart (version 33's "unique_key_claims"):
+// every lock those checks take is stamped (quadrel_lock_stamped, version 34), which refuses a
+// holder whose snapshot misses an earlier holder's commit as the claims did. The functions that
+// still claim are made again without it, then the claims go. SQLite writes one transaction at a
+// time and never claimed.
+void Version38(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect != CMStoreSchema::PostgreSQL)
+        return;
+    static const QRegularExpression claimed(QStringLiteral(
+        R"((\s*IF NEW\."InternalNumberID" IS NOT NULL THEN\s*PERFORM quadrel_claim_key\([^;]*;\s*END IF;)|(\s*PERFORM quadrel_claim_key\([^;]*;))"));
+    const QString claiming = QStringLiteral("SELECT pg_get_functiondef(p.oid) FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace "
+                                            "AND p.prosrc LIKE '%quadrel_claim_key(%' AND p.proname <> 'quadrel_claim_key' ORDER BY p.oid");
+    for (const QVariantList& f : Rows(db, claiming, {}))
+        Run(db, f.at(0).toString().remove(claimed));
+    if (!Rows(db, claiming, {}).empty())
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: a function still marks the names it takes."));
+    Run(db, QStringLiteral("DROP FUNCTION IF EXISTS quadrel_claim_key(integer, text)"));
+    Run(db, QStringLiteral(R"(DROP TABLE IF EXISTS "unique_key_claims")"));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -2650,6 +2671,7 @@ const Migration Migrations[] = {
     {34, nullptr, Version34, true},
     {35, nullptr, Version35},
     {36, nullptr, Version36},
+    {38, nullptr, Version38},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

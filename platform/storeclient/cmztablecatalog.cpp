@@ -280,8 +280,6 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
-        // The marks of names and numbers taken (schema version 33): written by the store's own checks only.
-        {QStringLiteral("unique_key_claims"), {}, {}, {}, {}},
         // Who last took one of the store's own locks, written by the owner's functions alone.
         {QStringLiteral("quadrel_lock_stamps"), {}, {}, {}, {}},
         // Server files with the server's right, a user's files with the users right; system files

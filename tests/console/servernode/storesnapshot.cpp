@@ -89,8 +89,8 @@ StoreShape StoreShape::Read(CMSession& session, const QSet<QString>& leaveOut)
                                    : Column(session, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                                                     "current_schema() AND table_type = 'BASE TABLE'"));
     for (const QString& name : names) {
-        // The store's own bookkeeping (the marks its uniqueness checks and its locks leave) is no record's rows.
-        if (leaveOut.contains(name) || name == QLatin1String("unique_key_claims") || name == QLatin1String("quadrel_lock_stamps")) continue;
+        // The store's own bookkeeping (the marks its locks leave) is no record's rows.
+        if (leaveOut.contains(name) || name == QLatin1String("quadrel_lock_stamps")) continue;
         Table t;
         QSet<QString> key, references, notNull;
         if (lite) {

@@ -42,13 +42,12 @@ TEST_P(RecordVersionsTest, EveryTableIsOneRecordsRowOrNamedAsNoneAndNoCascadeCro
     for (const QString& t : m.tables)
         if (!m.records.contains(t))
             none << t;
-    // A shared store also keeps the marks of its own locks and of the names and numbers its checks took.
+    // A shared store also keeps the marks of its own locks.
     const bool pg = GetParam() == Backend::PostgreSQL;
     EXPECT_EQ(none.join(u' ').toStdString(),
               std::string("active_calls change_log change_log_kinds external_parties fax_service_state features global_config global_config_items "
                           "lcr_rates mailboxes ") +
-                  (pg ? "quadrel_lock_stamps " : "") + "report_documents reporting_clients reports server_requests store_accounts store_schema " +
-                  (pg ? "unique_key_claims " : "") + "user_current_devices");
+                  (pg ? "quadrel_lock_stamps " : "") + "report_documents reporting_clients reports server_requests store_accounts store_schema user_current_devices");
     for (const QString& t : m.records) {
         SCOPED_TRACE(t.toStdString());
         if (m.versioned.contains(t)) {
