@@ -1289,85 +1289,6 @@ TEST_P(TwoConsolesTest, ARoutingRecordEqualToOneStoredMeanwhileIsRefusedNamingIt
     EXPECT_TRUE(mine.UpdateTrunkGroup(groupId, &sheet)) << mine.GetLastErrorText().q().toStdString();
 }
 
-// Two consoles adding equal routing records at once on a shared store: the later check waits for the
-// earlier console's transaction and sees its record, so only one is stored. The other console is
-// played by a connection of its own that has written its record and holds the group's lock, as a
-// console's check does, while this console adds an equal one.
-TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnce)
-{
-    if (GetParam() == StoreFixture::SQLite)
-        GTEST_SKIP() << "SQLite writes one transaction at a time";
-    const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
-    RoutingRecord pattern;
-    InitRoutingRecord(&pattern);
-    pattern.NumberFilter = L"777*";
-    ASSERT_TRUE(mine.AddRoutingRecord(&pattern, groupId)) << mine.GetLastErrorText().q().toStdString();
-    store.Scalar(QStringLiteral(R"(UPDATE "routed_numbers" SET "NumberFilter" = '776' WHERE "RoutedNumbersEntryID" = ? RETURNING 1)"),
-                 {pattern.RoutedNumbersEntryID});
-    QStringList columns;
-    for (QSqlQuery q = store.RawSession()->Exec(QStringLiteral("SELECT quote_ident(column_name) FROM information_schema.columns WHERE table_schema = "
-                                                               "current_schema() AND table_name = 'routed_numbers' AND column_name NOT IN "
-                                                               "('RoutedNumbersEntryID', 'NumberFilter') ORDER BY ordinal_position"));
-         q.next();)
-        columns << q.value(0).toString();
-    store.AddStoreAccount(QStringLiteral("router"), QStringLiteral("Router-secret-7"), store.AddProfile(QStringLiteral("Routing"), {11, 12}));
-
-    const QSqlDatabase own = store.RawSession()->Db();
-    const QString host = own.hostName(), database = own.databaseName();
-    const int port = own.port();
-    std::atomic<bool> holds{false};
-    QString theirError;
-    std::thread theirs([&] {
-        const QString name = QStringLiteral("their-console");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(host);
-            db.setPort(port);
-            db.setDatabaseName(database);
-            db.setUserName(ZConfigStore::CMStoreSecurity::RoleOfIdentity(database, QStringLiteral("quadrel:router")));
-            db.setPassword(QStringLiteral("Router-secret-7"));
-            QSqlQuery q(db);
-            const QString cols = columns.join(QStringLiteral(", "));
-            if (!db.open() || !db.transaction()
-                || !q.exec(QStringLiteral(R"(INSERT INTO "routed_numbers" ("NumberFilter", %1) SELECT '777', %1 FROM "routed_numbers" )"
-                                          R"(WHERE "RoutedNumbersEntryID" = %2 RETURNING "RoutedNumbersEntryID")")
-                               .arg(cols)
-                               .arg(pattern.RoutedNumbersEntryID))
-                || !q.next())
-                theirError = db.lastError().text() + q.lastError().text();
-            const QString added = q.value(0).toString();
-            q.finish();
-            if (theirError.isEmpty()
-                && (!q.exec(QStringLiteral(R"(INSERT INTO "time_slices" ("RoutedNumbersEntryID", "DayOfWeek", "StartMinOfDay", "EndMinOfDay") )"
-                                           R"(SELECT %1, "DayOfWeek", "StartMinOfDay", "EndMinOfDay" FROM "time_slices" )"
-                                           R"(WHERE "RoutedNumbersEntryID" = %2)")
-                                .arg(added)
-                                .arg(pattern.RoutedNumbersEntryID))
-                    || !q.exec(QStringLiteral("SELECT quadrel_lock_routing_records(%1)").arg(groupId))))
-                theirError = q.lastError().text();
-            q.finish();
-            holds = true;
-            // Commit once this console's check waits for the lock, however slow the machine.
-            PgTestDatabase::UntilAnotherWaitsFor(db);
-            if (theirError.isEmpty() && !db.commit())
-                theirError = db.lastError().text();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    });
-    while (!holds)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    RoutingRecord equal;
-    InitRoutingRecord(&equal);
-    equal.NumberFilter = L"777*";
-    const bool stored = mine.AddRoutingRecord(&equal, groupId) != FALSE;
-    theirs.join();
-    EXPECT_EQ(theirError.toStdString(), "");
-    EXPECT_FALSE(stored);
-    EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("equals a routing record stored meanwhile"))) << mine.GetLastErrorText().q().toStdString();
-    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "NumberFilter" = '777')")).toInt(), 1);
-}
-
 // A routing record restricted to a user, group or location is a record of its own: the store never
 // removes it with the party (a removal that does not name it is refused), the deletion's question
 // names it as the routing table does, and the deletion removes exactly the records it named: one
@@ -1465,7 +1386,8 @@ TEST_P(TwoConsolesTest, ADeletionNamesTheRoutingRecordsRestrictedToItAndRemovesO
 // trunk group's lock, which the other console holds with its equal record written; the other
 // commits once this one waits for the lock (seen in the server's lock table, not timed). The check
 // after the lock must not read the snapshot from before that commit: one record is stored, and
-// this console's is refused, as equal or as a concurrent change. Round after round.
+// this console's is refused, round after round. At READ COMMITTED the check sees the other's record
+// and names it; a snapshot taken before the other's commit is refused as a concurrent change.
 TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolationLevel)
 {
     if (GetParam() == StoreFixture::SQLite)
@@ -1487,7 +1409,14 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolat
     const int port = own.port();
     constexpr int kRounds = 15;
     int round = 0;
-    for (const char* level : {"read committed", "repeatable read"}) {
+    const struct {
+        const char* level;
+        const char* refusal;
+    } levels[] = {
+        {"read committed", "equals a routing record stored meanwhile"},
+        {"repeatable read", "Another administrator changed the store at the same time"},
+    };
+    for (const auto& [level, refusal] : levels) {
         SCOPED_TRACE(level);
         QString altered;
         ASSERT_TRUE(PgTestDatabase::Run(PgTestDatabase::TestUrl(),
@@ -1552,10 +1481,7 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolat
             theirs.join();
             EXPECT_EQ(theirError.toStdString(), "");
             EXPECT_FALSE(stored) << "round " << i;
-            const QString refusal = console.GetLastErrorText().q();
-            EXPECT_TRUE(refusal.contains(QLatin1String("equals a routing record stored meanwhile"))
-                        || refusal.contains(QLatin1String("Another administrator changed the store at the same time")))
-                << refusal.toStdString();
+            EXPECT_TRUE(console.GetLastErrorText().q().contains(QLatin1String(refusal))) << console.GetLastErrorText().q().toStdString();
             EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "NumberFilter" = ?)"), {filter}).toInt(), 1)
                 << "round " << i;
         }
