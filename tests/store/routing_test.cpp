@@ -1,6 +1,7 @@
 // The routing table in the access layer: records to and from the store, the writes (each whole or
 // not at all, a move included), the store-wide duplicate test, and the rows of the table.
 #include "../fixtures/pgrequired.h"
+#include "../fixtures/pgtestdatabase.h"
 #include "savewatch.h"
 #include "storefixture.h"
 
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <future>
 #include <thread>
 
 using namespace ZConfigStore;
@@ -770,4 +772,79 @@ TEST_P(RoutingAccessTest, ASliceEditRacingARemovalIsNeverLost)
     // Both orders happened: the race is real.
     EXPECT_GT(refused, 0);
     EXPECT_LT(refused, kRounds);
+}
+
+// The routing table is read in one snapshot: a change another console commits while the read goes
+// on shows in none of its rows. The other console (a connection of the store's owner) has given the
+// automatically routed site another master server, described a routing record anew and moved its
+// slice to another day, and holds the trunk groups' table, so the read of the routing records waits
+// for it after the automatic rows were read; it commits once the read waits (seen in the server's
+// lock table, not timed).
+TEST_P(RoutingAccessTest, TheTableIsReadInOneSnapshotWhileAnotherConsoleCommits)
+{
+    if (GetParam() != StoreFixture::PostgreSQL)
+        GTEST_SKIP() << "SQLite writes one transaction at a time";
+    const int site = store.AddConnectedSite(QStringLiteral("Hamburg"), false, 0);
+    store.Scalar(QStringLiteral(R"(UPDATE "connected_sites" SET "MasterServer" = 'SRV1' WHERE "ConnectedQuadrelID" = ?)"), {site});
+    RoutingRecord monday = Record(isdn, L"0*");
+    monday.TimeSlices = {{0, 0, 1, 480, 1020}};
+    ASSERT_TRUE(access.AddRoutingRecord(&monday, isdn)) << access.GetLastErrorText().q().toStdString();
+
+    const QSqlDatabase own = store.RawSession()->Db();
+    const QString host = own.hostName(), database = own.databaseName(), user = own.userName(), password = own.password();
+    const int port = own.port();
+    std::promise<QString> holds;
+    QString theirError;
+    std::thread theirs([&] {
+        const QString name = QStringLiteral("their-console");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(host);
+            db.setPort(port);
+            db.setDatabaseName(database);
+            db.setUserName(user);
+            db.setPassword(password);
+            QString error;
+            if (!db.open() || !db.transaction())
+                error = db.lastError().text();
+            QSqlQuery q(db);
+            for (const QString& change : {QStringLiteral(R"(LOCK TABLE "port_bundles" IN ACCESS EXCLUSIVE MODE)"),
+                                          QStringLiteral(R"(UPDATE "connected_sites" SET "MasterServer" = 'SRV2' WHERE "ConnectedQuadrelID" = %1)").arg(site),
+                                          QStringLiteral(R"(UPDATE "routed_numbers" SET "Description" = 'second' WHERE "RoutedNumbersEntryID" = %1)")
+                                              .arg(monday.RoutedNumbersEntryID),
+                                          QStringLiteral(R"(UPDATE "time_slices" SET "DayOfWeek" = 2 WHERE "RoutedNumbersEntryID" = %1)")
+                                              .arg(monday.RoutedNumbersEntryID)})
+                if (error.isEmpty() && !q.exec(change))
+                    error = q.lastError().text();
+            q.finish();
+            holds.set_value(error);
+            if (error.isEmpty() && !PgTestDatabase::UntilAnotherWaitsFor(db))
+                error = QStringLiteral("the read never came to wait for the other console");
+            if (error.isEmpty() && !db.commit())
+                error = db.lastError().text();
+            theirError = error;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    const QString held = holds.get_future().get();
+    std::vector<RoutingTableRow> rows;
+    const bool read = held.isEmpty() && access.GetRoutingTable(&rows);
+    theirs.join();
+    ASSERT_EQ(held.toStdString(), "");
+    EXPECT_EQ(theirError.toStdString(), "");
+    ASSERT_TRUE(read) << access.GetLastErrorText().q().toStdString();
+    // Every row as the store was when the read began.
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Description.q().toStdString(), "first");
+    EXPECT_EQ(Days(rows[0].TimeSlices), std::vector<int>{1});
+    ASSERT_TRUE(rows[0].TimeSlicesAsRead.has_value());
+    EXPECT_EQ(Days(*rows[0].TimeSlicesAsRead), std::vector<int>{1});
+    EXPECT_EQ(rows[1].NumberFilter.q().toStdString(), "* (SRV1)");
+    // The next read sees the other console's change in every row.
+    ASSERT_TRUE(access.GetRoutingTable(&rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Description.q().toStdString(), "second");
+    EXPECT_EQ(Days(rows[0].TimeSlices), std::vector<int>{2});
+    EXPECT_EQ(rows[1].NumberFilter.q().toStdString(), "* (SRV2)");
 }
