@@ -213,6 +213,31 @@ TEST_P(NumberMappingsHostTest, CreateRangeChangeAndDelete)
 
 namespace {
 
+// A mapping's Delete takes only its public number: the internal number stays, and with it a
+// location's number for undeliverable calls. The question names the mapping and no setting it
+// would clear, and the location keeps its number.
+TEST_P(NumberMappingsHostTest, DeletingAMappingAsksOnlyAboutItAndKeepsTheLocationsNumber)
+{
+    const int anna = fixture->Scalar(QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Anna')")).toInt();
+    const int number = fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('300', ?) RETURNING "InternalNumberID")"),
+                                       {anna}).toInt();
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (?, '+493020300') RETURNING 1)"), {number});
+    const int berlin = fixture->Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name", "InternalNumberIDForUndeliverableCalls") VALUES ('Berlin', ?) RETURNING "LocationID")"),
+                                       {number}).toInt();
+    ASSERT_TRUE(OpenMappings());
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    host->SelectResultRows({0});
+    QStringList questions;
+    AnswerBoxes(&questions, QMessageBox::Yes);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(questions.join(u'|').toStdString(), "Delete the number mapping 300 -> +493020300?");
+    EXPECT_EQ(Count(QStringLiteral(R"(p."Number" = '+493020300')")), 0);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "InternalNumberIDForUndeliverableCalls" FROM "locations" WHERE "LocationID" = ?)"), {berlin}).toInt(),
+              number);
+}
+
 TEST_P(NumberMappingsHostTest, WithoutTheChangeRightNothingChanges)
 {
     // The administrator keeps every right but the one to change number mappings.
