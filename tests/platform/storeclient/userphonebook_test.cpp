@@ -92,7 +92,8 @@ TEST_P(UserPhonebookStoreTest, EntriesMatchFieldByFieldWhateverTheirTextsHold)
     const int anna = InsertUser(QStringLiteral("Anna"));
     auto m = Connect();
     const QChar unit(0x1f);
-    // What is stored, and a file's row whose fields differ though the texts run together alike.
+    // What is stored, and a file's row whose fields differ though the texts run together alike, or
+    // whose description alone differs.
     const struct {
         CMUserPhonebookEnum::Row stored, file;
     } cases[] = {
@@ -100,6 +101,9 @@ TEST_P(UserPhonebookStoreTest, EntriesMatchFieldByFieldWhateverTheirTextsHold)
          {QStringLiteral("Doctor") + unit + QStringLiteral("0301"), QStringLiteral("2"), QString()}},
         {{QStringLiteral("Garage"), QStringLiteral("0305"), QStringLiteral("tyres") + unit + QStringLiteral("oil")},
          {QStringLiteral("Garage"), QStringLiteral("0305") + unit + QStringLiteral("tyres"), QStringLiteral("oil")}},
+        {{QStringLiteral("Dentist"), QStringLiteral("0307"), QStringLiteral("old practice")},
+         {QStringLiteral("Dentist"), QStringLiteral("0307"), QStringLiteral("new practice")}},
+        {{QStringLiteral("Dentist"), QStringLiteral("0307"), QStringLiteral("new practice")}, {QStringLiteral("Dentist"), QStringLiteral("0307"), QString()}},
     };
     for (const auto& c : cases) {
         m->GetUserPhonebookEnum().ReplaceUserEntries(anna, Rows{c.stored});
