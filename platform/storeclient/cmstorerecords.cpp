@@ -282,6 +282,15 @@ void CMStoreRecords::ApplyTriggers(QSqlDatabase& db, CMStoreSchema::Dialect dial
     const QString searchPath = QStringLiteral("SET search_path = %1, pg_temp").arg(path.value(0).toString());
     path.finish();
     QStringList batch;
+    // Whether a removal holds the record (RemovalLockClass): asked by a writer of a row below it
+    // that finds the record's row held by another, before it waits for that row while holding its
+    // own. Taken (shared) for the writer's transaction, so a removal that comes later waits for it;
+    // only where the record's row is held, so a writer of many rows keeps no lock per record.
+    batch << QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_record_removed(t text, k text) RETURNS boolean LANGUAGE sql %1 AS $$ "
+                            "SELECT NOT pg_try_advisory_xact_lock_shared(%2, hashtext(t || ':' || k)) $$")
+                 .arg(searchPath)
+                 .arg(RemovalLockClass)
+          << QStringLiteral("REVOKE ALL ON FUNCTION quadrel_record_removed(text, text) FROM PUBLIC");
     for (const QVariantList& r : SchemaRows(db, QStringLiteral("SELECT quote_ident(c.relname), quote_ident(t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
                                                        "WHERE t.tgname LIKE 'quadrel\\_rv\\_%' AND c.relnamespace = current_schema()::regnamespace")))
         batch << (QStringLiteral("DROP TRIGGER %1 ON %2").arg(r.at(1).toString(), r.at(0).toString()));
@@ -293,11 +302,23 @@ void CMStoreRecords::ApplyTriggers(QSqlDatabase& db, CMStoreSchema::Dialect dial
         if (olds.empty() && !versioned)
             continue;
         // The record furthest up first, as every writer takes them.
-        const auto bumps = [&](std::vector<Ancestor> list) {
+        // A row that belongs to a record already (an update's or a removal's OLD) is held by this
+        // writer before the trigger runs: where a removal holds the record's row, the writer is
+        // refused rather than waiting for it, since the removal takes this row next. A row that
+        // joins a record holds nothing the record's removal takes, and waits.
+        const auto bumps = [&](std::vector<Ancestor> list, bool held) {
             std::stable_sort(list.begin(), list.end(), [](const Ancestor& a, const Ancestor& b) { return a.depth > b.depth; });
             QString sql;
-            for (const Ancestor& a : list)
+            for (const Ancestor& a : list) {
+                if (held)
+                    sql += QStringLiteral("PERFORM 1 FROM %1 WHERE %2 = %3 FOR NO KEY UPDATE SKIP LOCKED; "
+                                          "IF NOT FOUND AND EXISTS (SELECT 1 FROM %1 WHERE %2 = %3) AND quadrel_record_removed(%4, (%3)::text) THEN "
+                                          "RAISE EXCEPTION USING ERRCODE = 'serialization_failure', MESSAGE = format("
+                                          "'The row belongs to the record %s %s, which another administrator is deleting; it was not written.', %4, %3); "
+                                          "END IF; ")
+                               .arg(Quote(a.table), Quote(a.key), a.keyOf, QStringLiteral("'%1'").arg(a.table));
                 sql += QStringLiteral("UPDATE %1 SET %2 = v WHERE %3 = %4 AND %2 <> v; ").arg(Quote(a.table), col, Quote(a.key), a.keyOf);
+            }
             return sql;
         };
         const QString function = Quote(TriggerName(t, QString()));
@@ -306,7 +327,7 @@ void CMStoreRecords::ApplyTriggers(QSqlDatabase& db, CMStoreSchema::Dialect dial
                                "IF TG_OP <> 'INSERT' THEN %3END IF; "
                                "IF TG_OP <> 'DELETE' THEN %4%5RETURN NEW; END IF; "
                                "RETURN OLD; END $$")
-                    .arg(function, searchPath, bumps(olds), bumps(news),
+                    .arg(function, searchPath, bumps(olds, true), bumps(news, false),
                          versioned ? QStringLiteral("NEW.%1 := v; ").arg(col) : QString()));
         batch << (QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(function));
         // A record's own row takes its version from the column's default when it is added.

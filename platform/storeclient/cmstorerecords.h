@@ -15,6 +15,11 @@ namespace ZConfigStore {
 class CMStoreRecords {
 public:
     static constexpr const char* VersionColumn = "RecordVersion";
+    // On PostgreSQL a removal that holds a record's row first takes this advisory lock of the
+    // record (class, hashtext("table:key")) for its transaction: a writer of a row below the record
+    // that finds the record's row held by a removal is refused rather than waiting for it while
+    // holding a row the removal will take.
+    static constexpr int RemovalLockClass = 0x514D;
 
     struct Reference {
         QString table;

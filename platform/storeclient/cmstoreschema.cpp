@@ -2617,7 +2617,8 @@ void Version35(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // every lock those checks take is stamped (quadrel_lock_stamped, version 34), which refuses a
 // holder whose snapshot misses an earlier holder's commit as the claims did. The functions that
 // still claim are made again without it, then the claims go. SQLite writes one transaction at a
-// time and never claimed.
+// time and never claimed. The versions' triggers made anew after this step (CMStoreRecords) refuse
+// a writer of a row of a record a removal holds, rather than let it wait for the record.
 void Version38(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     if (dialect != CMStoreSchema::PostgreSQL)

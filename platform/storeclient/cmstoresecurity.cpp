@@ -909,8 +909,12 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         "CREATE OR REPLACE FUNCTION quadrel_lock_routing_records(bigint) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
         "SELECT quadrel_lock_stamped(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
         "WHERE quadrel_has_role(%3) $$").arg(path).arg(RoutingRecordsLockClass).arg(CMRoleTrunksChange));
+    // A removal's mark on the record it holds (CMStoreRecords::RemovalLockClass), for its transaction.
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_hold_for_removal(text, text) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
+        "SELECT pg_advisory_xact_lock(%2, hashtext($1 || ':' || $2)) $$").arg(path).arg(CMStoreRecords::RemovalLockClass));
     for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(bigint)",
-                          "quadrel_lock_routing_records(bigint)"}) {
+                          "quadrel_lock_routing_records(bigint)", "quadrel_hold_for_removal(text, text)"}) {
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
         owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(f), group));
     }

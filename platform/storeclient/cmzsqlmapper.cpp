@@ -927,6 +927,13 @@ void CMZSqlMapper::HoldListsForRemoval(const std::shared_ptr<CMSession>& session
         // nothing joins between the read below and the removal. Every write of a row that belongs
         // to the record changes its version first, which waits for it too.
         const QString lock = session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+        // A writer of a row below the record takes that row before the record's (the version's
+        // trigger): marked as a removal first, the writer finds it and is refused instead of waiting
+        // for the record while it holds a row this removal takes.
+        if (session->Dialect() == CMStoreSchema::PostgreSQL)
+            session->Exec(QStringLiteral("SELECT quadrel_hold_for_removal(?, ?)"),
+                          {QLatin1String(def.table), entry->Column(def.primaryKey[0]).toString()})
+                .finish();
         QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                                         .arg(versioned ? Quote(CMStoreRecords::VersionColumn) : QStringLiteral("1"), Quote(def.table),
                                              KeyCondition(def), lock),

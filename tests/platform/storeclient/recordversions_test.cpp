@@ -1,7 +1,12 @@
 // Every record's row carries a version that the store's triggers change on every write of the
 // record or of a row that belongs to it; a removal of a record changed since it was read is refused.
 #include "storefixture.h"
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmuserentry.h"
@@ -228,6 +233,103 @@ TEST_P(RecordVersionsTest, ARemovalHoldsItsRecordSoNoRowJoinsItMeanwhile)
         EXPECT_TRUE(refused.contains(QStringLiteral("busy"))) << refused.toStdString();
     }
     session->Rollback();
+}
+
+} // namespace
+
+namespace {
+
+// On a shared store a writer of a row that belongs to a record takes that row before the record's
+// (the version's trigger), and a removal holds the record's row before it takes the rows below.
+// A writer that changes or removes such a row while a removal holds the record must not wait for
+// the record, since the removal then waits for the writer's row and neither would finish: the
+// writer is refused at once, naming the record, and the removal removes the record whole. The
+// removal goes on once the writer is refused or waits for it (seen in the server's lock table).
+TEST_P(RecordVersionsTest, AWriterOfARowOfAHeldRecordIsRefusedRatherThanDeadlocked)
+{
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "SQLite's write transaction holds the whole store";
+    CreateStore();
+    const struct {
+        const char* what;
+        const char* write;
+    } cases[] = {
+        {"a number changed", R"(UPDATE "internal_numbers" SET "Hide" = 1 WHERE "InternalNumberID" = 701)"},
+        {"a public number changed", R"(UPDATE "public_numbers" SET "Number" = '+49303901' WHERE "PublicNumberID" = 801)"},
+        {"a number removed", R"(DELETE FROM "internal_numbers" WHERE "InternalNumberID" = 701)"},
+    };
+    const QSqlDatabase own = RawSession()->Db();
+    const QString host = own.hostName(), database = own.databaseName(), user = own.userName(), password = own.password();
+    const int port = own.port();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawExec(QStringLiteral("DELETE FROM \"users\" WHERE \"UserID\" = 501"));
+        RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (501, 'Anna')"));
+        RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\", \"UserID\") VALUES (701, '3900', 501)"));
+        RawExec(QStringLiteral("INSERT INTO \"public_numbers\" (\"PublicNumberID\", \"Number\", \"InternalNumberID\") VALUES (801, '+49303900', 701)"));
+        auto m = Connect();
+        auto session = m->Session();
+        auto listed = CMZSqlMapper::Select(session, ZUsers::CMUserEntry::Definition(), QStringLiteral("\"UserID\" = 501"), {});
+        ASSERT_EQ(listed->items.size(), 1u);
+        CMZEntry entry(listed->items.front());
+        session->Begin();
+        entry.HoldListsForRemoval();
+        QSqlQuery pid = session->Exec(QStringLiteral("SELECT pg_backend_pid()"));
+        const int removal = pid.next() ? pid.value(0).toInt() : 0;
+        pid.finish();
+
+        std::atomic<bool> done{false};
+        QString writeError, writeState;
+        std::thread writer([&] {
+            const QString name = QStringLiteral("raw-writer");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                db.setHostName(host);
+                db.setPort(port);
+                db.setDatabaseName(database);
+                db.setUserName(user);
+                db.setPassword(password);
+                QSqlQuery q(db);
+                if (!db.open())
+                    writeError = db.lastError().text();
+                else if (!q.exec(QStringLiteral("SET lock_timeout = '20s'")) || !q.exec(QString::fromUtf8(c.write)))
+                    writeError = q.lastError().text(), writeState = q.lastError().nativeErrorCode();
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            done = true;
+        });
+        // The removal goes on once the writer is refused, or waits for the removal's record.
+        QElapsedTimer waited;
+        waited.start();
+        for (bool waits = false; !done && !waits && waited.elapsed() < 30000;) {
+            QSqlQuery q = session->Exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE ? = ANY (pg_blocking_pids(pid))"), {removal});
+            waits = q.next() && q.value(0).toInt() > 0;
+            q.finish();
+            if (!waits)
+                QThread::msleep(3);
+        }
+        QString refusal;
+        try {
+            CMZCollection(listed).RemoveAt(0);
+            CMZSqlMapper::Store(session, *listed);
+            session->Commit();
+        } catch (const CMException& e) {
+            refusal = e.Message();
+            session->Rollback();
+        }
+        writer.join();
+        EXPECT_EQ(refusal.toStdString(), "");
+        EXPECT_EQ(writeState.toStdString(), "40001") << writeError.toStdString();
+        EXPECT_TRUE(writeError.contains(QStringLiteral("The row belongs to the record users 501, which another administrator is deleting")))
+            << writeError.toStdString();
+        QSqlQuery left = RawSession()->Exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"users\" WHERE \"UserID\" = 501) + "
+                                                           "(SELECT COUNT(*) FROM \"internal_numbers\" WHERE \"InternalNumberID\" = 701)"));
+        ASSERT_TRUE(left.next());
+        EXPECT_EQ(left.value(0).toInt(), 0) << "the user and its number are removed whole";
+        left.finish();
+    }
 }
 
 } // namespace
