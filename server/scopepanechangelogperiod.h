@@ -6,7 +6,7 @@
 #include "server/widetextpool.h"
 #include "store/changelogrecords.h"
 
-#include <deque>
+#include <vector>
 
 class CAccessCDS;
 class CLogPeriodPropFilterPage;
@@ -64,7 +64,7 @@ private:
     CLogPeriodPropFilterPage* m_page = nullptr;
     bool m_applied = false;
     ChangeLogPeriodRecord m_period;
-    std::deque<Row> m_entries;
+    std::vector<Row> m_entries;
     // The rows' texts; who and the kind, which many entries share, once each.
     CWideTextPool m_texts;
     ChangeLogFilter m_filter;

@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 CTimeTextFormatter::CTimeTextFormatter(const QLocale& locale, const QString& format)
     : m_locale(locale), m_format(format)
 {
@@ -97,15 +99,17 @@ const QString& CTimeTextFormatter::Format(const QTime& time)
         m_text = m_locale.toString(time, m_format);
         return m_text;
     }
-    // Emptied, not freed: every time's text is written into the one buffer.
-    m_text.resize(0);
+    const int ms = time.msecsSinceStartOfDay();
+    const int fields[] = {0, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60};
+    // Every time's text is written into the one buffer, piece by piece.
+    qsizetype size = 0;
+    for (const Piece& piece : m_pieces)
+        size += (piece.field == Field::Literal ? piece.literal : piece.texts[fields[static_cast<int>(piece.field)]]).size();
+    m_text.resize(size);
+    QChar* out = m_text.data();
     for (const Piece& piece : m_pieces) {
-        switch (piece.field) {
-        case Field::Literal: m_text += piece.literal; break;
-        case Field::Hour: m_text += piece.texts[time.hour()]; break;
-        case Field::Minute: m_text += piece.texts[time.minute()]; break;
-        case Field::Second: m_text += piece.texts[time.second()]; break;
-        }
+        const QString& text = piece.field == Field::Literal ? piece.literal : piece.texts[fields[static_cast<int>(piece.field)]];
+        out = std::copy_n(text.constData(), text.size(), out);
     }
     return m_text;
 }

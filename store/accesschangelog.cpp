@@ -20,6 +20,8 @@
 #include <QHash>
 #include <QUuid>
 
+#include <limits>
+
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
 
@@ -42,10 +44,12 @@ public:
     // `lines`: the entry's lines (a rule's own filter among them).
     QString Named(const QString& item, const QString& lines = {}) const
     {
+        // Only a rule's item is looked for its filter line.
         QString calledParty;
-        for (const QStringView line : QStringView(lines).split(u'\n'))
-            if (line.startsWith(QLatin1String("CalledParty: ")))
-                calledParty = line.mid(13).toString();
+        if (item.startsWith(m_rulePrefix))
+            for (const QStringView line : QStringView(lines).split(u'\n'))
+                if (line.startsWith(QLatin1String("CalledParty: ")))
+                    calledParty = line.mid(13).toString();
         if (const QString filtered = WithShownFilter(item, calledParty); !filtered.isNull())
             return filtered;
         const bool role = item.startsWith(m_rolePrefix);
@@ -125,6 +129,24 @@ private:
     QHash<QUuid, QString> m_features;
 };
 
+constexpr qint64 kMsPerDay = 86400000;
+
+// The day of the entries being read: neighbouring entries mostly share it.
+struct EntryDay {
+    qint64 number = std::numeric_limits<qint64>::min();  // days since 1970
+    QDate date;
+    COleDateTime midnight;
+    // The time `seconds` after its midnight, as COleDateTime(year, ..., second) gives it.
+    COleDateTime At(int seconds) const
+    {
+        if (midnight.GetStatus() != COleDateTime::valid || midnight.m_dt < 0)
+            return COleDateTime(date.year(), date.month(), date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60);
+        COleDateTime at = midnight;
+        at.m_dt += seconds / double(86400);
+        return at;
+    }
+};
+
 COleDateTime ChangeLogDay(const CMZDateTime& d)
 {
     return COleDateTime(d.get_Year(), d.get_Month(), d.get_Day(), 0, 0, 0);
@@ -189,12 +211,15 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     for (const CFileCategories::Item& c : CFileCategories::Items())
         categoryNames.insert(QString::fromWCharArray(c.key), CFileCategories::DisplayName(CString(c.key)).q());
     words.NameValues(QStringLiteral("Category"), std::move(categoryNames));
-    // A location's time zone by the name its page lists it by.
-    QHash<QString, QString> zoneNames;
-    const CTimeZoneList& zones = CTimeZoneList::Global();
-    for (int i = 0; i < zones.GetCount(); ++i)
-        zoneNames.insert(zones[i].KeyName.q(), zones[i].DisplayName.q());
-    words.NameValues(QStringLiteral("SystemTimeZoneID"), std::move(zoneNames));
+    // A location's time zone by the name its page lists it by: the zones are read only for a
+    // listing that holds one.
+    words.NameValues(QStringLiteral("SystemTimeZoneID"), std::function<QHash<QString, QString>()>([] {
+                         QHash<QString, QString> zoneNames;
+                         const CTimeZoneList& zones = CTimeZoneList::Global();
+                         for (int i = 0; i < zones.GetCount(); ++i)
+                             zoneNames.insert(zones[i].KeyName.q(), zones[i].DisplayName.q());
+                         return zoneNames;
+                     }));
     words.NameValues(QStringLiteral("FeatureID"), std::move(featureNames));
     words.NameValues(QStringLiteral("ProviderID"), std::move(providerNames));
     // A recording codec by its name in the server's list, as the user's and the server's pages
@@ -235,6 +260,7 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
         EnsureAdminFacade();
         // The kinds' names, each converted once: entries of many kinds follow one another.
         QHash<int, CString> kindNames;
+        EntryDay day;
         m_adminFacade.ReadChangeLog(
             CMZDateTime(from.GetYear(), from.GetMonth(), from.GetDay()), CMZDateTime(to.GetYear(), to.GetMonth(), to.GetDay()),
             [&](const CMChangeLogEntry& e) {
@@ -242,14 +268,19 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                 if (e.get_IsDateNull()) {
                     r.Date.SetStatus(COleDateTime::invalid);
                 } else {
-                    const QDateTime& d = e.get_Date().Value();
-                    int y = 0, m = 0, day = 0;
-                    d.date().getDate(&y, &m, &day);
-                    const QTime t = d.time();
-                    r.Date = COleDateTime(y, m, day, t.hour(), t.minute(), t.second());
+                    // The date's fields of local time: its day taken apart once per day.
+                    const qint64 ms = e.m_date.Value().toMSecsSinceEpoch();
+                    const qint64 dayNumber = ms >= 0 ? ms / kMsPerDay : (ms + 1) / kMsPerDay - 1;
+                    if (dayNumber != day.number) {
+                        day.number = dayNumber;
+                        day.date = e.m_date.Value().date();
+                        day.midnight = COleDateTime(day.date.year(), day.date.month(), day.date.day(), 0, 0, 0);
+                    }
+                    const int seconds = static_cast<int>((ms - dayNumber * kMsPerDay) / 1000);
+                    r.Date = day.At(seconds);
                     if (r.Date.GetStatus() == COleDateTime::valid) {
-                        r.Day = QDate(y, m, day);
-                        r.Time = QTime(t.hour(), t.minute(), t.second());
+                        r.Day = day.date;
+                        r.Time = QTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
                     }
                 }
                 // The entry's own texts are shared, not copied through the library's wide strings.

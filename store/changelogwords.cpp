@@ -1103,6 +1103,7 @@ void CChangeLogWords::OwnersByName(QHash<QString, QString> owners)
 
 void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
 {
+    m_reading = {};
     const QString area = CMZChangeLog::AreaName(*CMZTableCatalog::Definition(QStringLiteral("ports"))) + QStringLiteral(": ");
     m_linesTrunks.clear();
     for (const QString& name : trunks)
@@ -1110,8 +1111,26 @@ void CChangeLogWords::LinesKeptAsController(QSet<QString> trunks)
     m_linesLabel = CPageFields::RoleLabel("ports", "CAPIController", u"lines") + QStringLiteral(":");
 }
 
+void CChangeLogWords::NameValues(const QString& field, std::function<QHash<QString, QString>()> read)
+{
+    NameValues(field, QHash<QString, QString>());
+    m_valueReaders[&m_valueNames[field]] = std::move(read);
+}
+
+const QHash<QString, QString>& CChangeLogWords::ValueNames(const QHash<QString, QString>* names) const
+{
+    if (const auto reader = m_valueReaders.find(names); reader != m_valueReaders.end()) {
+        // The first entry that holds such a value reads the names.
+        const auto read = std::move(reader->second);
+        m_valueReaders.erase(reader);
+        *const_cast<QHash<QString, QString>*>(names) = read();
+    }
+    return *names;
+}
+
 void CChangeLogWords::NameValues(const QString& field, QHash<QString, QString> names)
 {
+    m_valueReaders.erase(&m_valueNames[field]);
     const QHash<QString, QString>* kept = &(m_valueNames[field] = std::move(names));
     const auto point = [&](Table& table) {
         if (const auto found = table.fields.find(QStringView(field)); found != table.fields.end())
@@ -1240,12 +1259,12 @@ QString CChangeLogWords::Item(const QString& stored) const
 const CChangeLogWords::Setting* CChangeLogWords::BoxSetting(const QString& item, const QString& original, const QString& modified,
                                                            const RowName& rowName, qint64* key, QString* name) const
 {
-    if (!rowName || !item.startsWith(kSettingPrefix))
+    if (!rowName)
         return nullptr;
-    const auto found = m_settings.find(QStringView(item).mid(kSettingPrefix.size()));
-    if (found == m_settings.end() || found->second.box.isEmpty() || !found->second.boxOf)
+    const Setting* labelled = ReadingOf(item).labelled;
+    if (!labelled || labelled->box.isEmpty() || !labelled->boxOf)
         return nullptr;
-    const Setting& s = found->second;
+    const Setting& s = *labelled;
     *key = SettingKey(modified, s.keyLine);
     if (*key <= 0)
         *key = SettingKey(original, s.keyLine);
@@ -1272,7 +1291,7 @@ QString CChangeLogWords::Item(const QString& item, const QString& added, const Q
         if (const QString word = LoadText(AreaWordId(s->boxOf->typeName)).q(); !word.isEmpty())
             return word + QStringLiteral(": ") + CMChangeLogText::OneLine(name);
     const QString shown = Item(item);
-    if (IsClientConfigItem(item))
+    if (ReadingOf(item).clientConfig)
         if (const auto key = OneKeyOf(removed, OneKeyOf(added)); key && (added.isEmpty() || OneKeyOf(added)))
             return shown + QStringLiteral(", ") + KeyTitle(*key);
     if (!rowName)
@@ -1308,34 +1327,27 @@ QString CChangeLogWords::Lines(const QString& lines) const
     return Relabel(lines, nullptr, RowName());
 }
 
-QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
+const CChangeLogWords::ItemReading& CChangeLogWords::ReadingOf(const QString& item) const
 {
+    // The same text as the last item's (an entry's two sides share it): read already.
+    if (item.constData() == m_reading.item.constData() && item.size() == m_reading.item.size())
+        return m_reading;
+    ItemReading r;
+    r.item = item;
+    r.clientConfig = IsClientConfigItem(item);
     if (item.startsWith(kSettingPrefix)) {
-        const QStringView path = QStringView(item).mid(kSettingPrefix.size());
-        if (const auto setting = m_settings.find(path); setting != m_settings.end())
-            return Relabel(lines, &setting->second.line, rowName);
-        // Its one line under the words of its name, as the item names it; a value with line
-        // breaks on that line, as a labelled setting's reads.
-        const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
-        if (!name.isEmpty() && lines.startsWith(name) && QStringView(lines).mid(name.size()).startsWith(QLatin1String(": ")))
-            return SplitName(name.toString()).append(QLatin1String(": ")).append(CMChangeLogText::OneLine(lines.mid(name.size() + 2)));
-        return lines;
+        r.setting = true;
+        if (const auto found = m_settings.find(QStringView(item).mid(kSettingPrefix.size())); found != m_settings.end())
+            r.labelled = &found->second;
+        m_reading = std::move(r);
+        return m_reading;
     }
     // An area's name holds no colon: the first one ends it.
     const qsizetype cut = item.indexOf(u':');
-    const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
-    if (item.startsWith(kTimeSlicePrefix))
-        return Relabel(TimeSliceShown(lines, item), table != m_tables.end() ? &table->second : nullptr, rowName);
-    if (m_linesTrunks.contains(item) && m_linesLabel.size() > 1) {
-        // An analogue trunk's lines, kept in its controller's column: none is no lines.
-        QStringList stored = lines.split(u'\n');
-        for (QString& line : stored)
-            if (line.startsWith(kControllerLine)) {
-                const QString value = line.mid(kControllerLine.size()).trimmed();
-                line = m_linesLabel + u' ' + (value.isEmpty() || value.toInt() < 0 ? QStringLiteral("0") : value);
-            }
-        return Relabel(stored.join(u'\n'), table != m_tables.end() ? &table->second : nullptr, rowName);
-    }
+    if (const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item)); table != m_tables.end())
+        r.table = &table->second;
+    r.timeSlice = item.startsWith(kTimeSlicePrefix);
+    r.linesTrunk = m_linesTrunks.contains(item) && m_linesLabel.size() > 1;
     // Fields a page shows as several controls, or together with another field, read as it shows them.
     static const auto areaOf = [](const char* name) {
         const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(name));
@@ -1343,14 +1355,49 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     };
     static const QString serverArea = areaOf("global_config"), ruleArea = areaOf("access_profile_items"),
                          controllerArea = areaOf("phone_controllers");
-    const bool server = !serverArea.isEmpty() && (item.startsWith(serverArea) || item == QStringView(serverArea).chopped(2));
-    const QString& shown = server ? RecordingShown(CdrShown(lines))
-                           : !ruleArea.isEmpty() && item.startsWith(ruleArea) ? RuleShown(lines)
-                           : !controllerArea.isEmpty() && (item.startsWith(controllerArea) || item == QStringView(controllerArea).chopped(2))
-                               ? PhoneControllerShown(lines)
-                                                                               : lines;
-    const QString relabelled = Relabel(shown, table != m_tables.end() ? &table->second : nullptr, rowName);
-    return IsClientConfigItem(item) ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;
+    r.page = !serverArea.isEmpty() && (item.startsWith(serverArea) || item == QStringView(serverArea).chopped(2)) ? ItemReading::Page::Server
+             : !ruleArea.isEmpty() && item.startsWith(ruleArea)                                                     ? ItemReading::Page::Rule
+             : !controllerArea.isEmpty() && (item.startsWith(controllerArea) || item == QStringView(controllerArea).chopped(2))
+                 ? ItemReading::Page::Controller
+                 : ItemReading::Page::Plain;
+    m_reading = std::move(r);
+    return m_reading;
+}
+
+QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
+{
+    const ItemReading& reading = ReadingOf(item);
+    const bool clientConfig = reading.clientConfig;  // the reading is the last item's: kept before any other is read
+    if (reading.setting) {
+        if (reading.labelled)
+            return Relabel(lines, &reading.labelled->line, rowName);
+        const QStringView path = QStringView(item).mid(kSettingPrefix.size());
+        // Its one line under the words of its name, as the item names it; a value with line
+        // breaks on that line, as a labelled setting's reads.
+        const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (!name.isEmpty() && lines.startsWith(name) && QStringView(lines).mid(name.size()).startsWith(QLatin1String(": ")))
+            return SplitName(name.toString()).append(QLatin1String(": ")).append(CMChangeLogText::OneLine(lines.mid(name.size() + 2)));
+        return lines;
+    }
+    const Table* table = reading.table;
+    if (reading.timeSlice)
+        return Relabel(TimeSliceShown(lines, item), table, rowName);
+    if (reading.linesTrunk) {
+        // An analogue trunk's lines, kept in its controller's column: none is no lines.
+        QStringList stored = lines.split(u'\n');
+        for (QString& line : stored)
+            if (line.startsWith(kControllerLine)) {
+                const QString value = line.mid(kControllerLine.size()).trimmed();
+                line = m_linesLabel + u' ' + (value.isEmpty() || value.toInt() < 0 ? QStringLiteral("0") : value);
+            }
+        return Relabel(stored.join(u'\n'), table, rowName);
+    }
+    const QString& shown = reading.page == ItemReading::Page::Server       ? RecordingShown(CdrShown(lines))
+                           : reading.page == ItemReading::Page::Rule       ? RuleShown(lines)
+                           : reading.page == ItemReading::Page::Controller ? PhoneControllerShown(lines)
+                                                                           : lines;
+    const QString relabelled = Relabel(shown, table, rowName);
+    return clientConfig ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;
 }
 
 QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const RowName& rowName) const
@@ -1466,7 +1513,7 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 if (shown.isEmpty() && !value.isEmpty() && value.trimmed().isEmpty())
                     blank = true;
                 if (found->second.valueNames && shown.isEmpty())
-                    shown = found->second.valueNames->value(value.toString());
+                    shown = ValueNames(found->second.valueNames).value(value.toString());
                 bool number = false;
                 if (found->second.target && rowName && shown.isEmpty())
                     if (const qint64 key = value.toLongLong(&number); number) {

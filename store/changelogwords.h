@@ -69,6 +69,8 @@ public:
     // Values of a field that are ids of a list the console reads (a provider profile's, a
     // feature's), by the names that list shows; each id's name as given.
     void NameValues(const QString& field, QHash<QString, QString> names);
+    // The same, for a list costly to read: read once, when the first entry holds such a value.
+    void NameValues(const QString& field, std::function<QHash<QString, QString>()> read);
 
 private:
     // Looked up once or twice for every entry of a long log: a short name's plain hash is much
@@ -149,6 +151,18 @@ private:
     std::vector<Owned> m_owned;
     QString m_settingWord;
     std::unordered_map<QStringView, Setting, ViewHash> m_settings;  // by the setting's path
+    // What an item says of how its entry's lines read, looked up once per item: an entry's two
+    // sides (and its item) share the last one.
+    struct ItemReading {
+        QString item;                        // kept: its text is the key
+        const Table* table = nullptr;        // its area's fields
+        bool setting = false;                // a server setting's item
+        const Setting* labelled = nullptr;   // that setting, where a page labels it
+        bool timeSlice = false, linesTrunk = false, clientConfig = false;
+        enum class Page { Plain, Server, Rule, Controller } page = Page::Plain;  // whose page's controls its lines take
+    };
+    const ItemReading& ReadingOf(const QString& item) const;
+    mutable ItemReading m_reading;
     QString Relabel(const QString& lines, const Table* table, const RowName& rowName) const;
     // The names of a signal relation's parties of another site (by party, 1 or 2; empty where not
     // known) and the labels their lines take.
@@ -160,6 +174,9 @@ private:
     // By field: an id's name, as the console's list shows it; each table's field of that name
     // points to its names (kept in place: a map's values do not move).
     std::map<QString, QHash<QString, QString>> m_valueNames;
+    // Of names read when first asked for: their readers, by the names they fill.
+    mutable std::map<const QHash<QString, QString>*, std::function<QHash<QString, QString>()>> m_valueReaders;
+    const QHash<QString, QString>& ValueNames(const QHash<QString, QString>* names) const;
     mutable QHash<QString, QString> m_accounts;         // SID -> account name, as looked up
     QHash<QString, QString> m_ownersByName;  // an owned row's name -> its owner's name
     QSet<QString> m_linesTrunks;                         // trunks' items whose controller is their lines

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace ZConfigStore::ZAdmin {
 namespace {
@@ -96,44 +97,59 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
     items.ReadTargets();
     e.m_rowNames = &items;
     const QVariantList span{LocalMidnight(first), LocalMidnight(last.addDays(1))};
-    // A key in an entry may name a row the store no longer has: the removals of the listing say
-    // what such rows were called, read first (a shared store's connection runs one query at a time).
-    QSqlQuery removed = s->Exec(QStringLiteral("SELECT \"ItemName\", \"ItemShown\", \"OriginalValue\" FROM \"change_log\" WHERE \"ChangedAt\" >= ? "
-                                               "AND \"ChangedAt\" < ? AND \"ModifiedValue\" IS NULL AND \"OriginalValue\" IS NOT NULL"),
-                                span);
-    while (removed.next())
-        items.Learn(removed.value(0).toString(), removed.value(1).toString(), removed.value(2).toString());
-    removed.finish();
-    QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\" "
-                                         "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
-                          span);
+    // One read of the span. A key in an entry may name a row the store no longer has: the removals
+    // of the listing say what such rows were called, so every row is read (and every removal
+    // learned) before the first entry is named.
+    struct Row {
+        qint64 at = 0;
+        bool hasDate = false, hasShown = false;
+        int kind = 0;
+        QString user, item, original, modified, shown;
+    };
+    std::vector<Row> rows;
+    {
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\" "
+                                             "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
+                              span);
+        while (q.next()) {
+            Row& r = rows.emplace_back();
+            const QVariant at = q.value(0);
+            r.hasDate = !at.isNull();
+            r.at = r.hasDate ? at.toLongLong() : 0;
+            r.user = q.value(1).toString();
+            r.kind = q.value(2).toInt();
+            r.item = q.value(3).toString();
+            const QVariant original = q.value(4), modified = q.value(5), shown = q.value(6);
+            r.original = original.toString();
+            r.modified = modified.toString();
+            r.hasShown = !shown.isNull();
+            r.shown = shown.toString();
+            if (modified.isNull() && !original.isNull())
+                items.Learn(r.item, r.shown, r.original);
+        }
+    }
     // The local offset is looked up once per hour of entries, not once per entry.
     qint64 offsetHour = -1;
     qint64 offsetMs = 0;
-    const QTimeZone utc = QTimeZone::utc();
-    while (q.next()) {
-        const QVariant at = q.value(0);
-        if (at.isNull()) {
+    for (Row& r : rows) {
+        if (!r.hasDate) {
             e.m_date = CMZDateTime();
         } else {
-            const qint64 ms = at.toLongLong();
-            const qint64 hour = ms / 3600000;
+            const qint64 hour = r.at / 3600000;
             if (hour != offsetHour) {
                 offsetHour = hour;
                 offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc()) * 1000;
             }
             // Fields of local time, kept as the store's date type keeps them.
-            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(ms + offsetMs, utc));
+            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(r.at + offsetMs, Qt::UTC));
         }
-        e.m_user = q.value(1).toString();
-        e.m_kind = q.value(2).toInt();
+        e.m_user = std::move(r.user);
+        e.m_kind = r.kind;
+        e.m_original = std::move(r.original);
+        e.m_modified = std::move(r.modified);
         // The name the item had when written; an entry written before names were kept is named now.
-        const QVariant shown = q.value(6);
-        e.m_original = q.value(4).toString();
-        e.m_modified = q.value(5).toString();
-        e.m_itemName = shown.isNull() ? items.Named(CMChangeLogItemNames::KeyedWhenBlank(
-                                            q.value(3).toString(), e.m_original.isEmpty() ? e.m_modified : e.m_original))
-                                      : shown.toString();
+        e.m_itemName = r.hasShown ? std::move(r.shown)
+                                  : items.Named(CMChangeLogItemNames::KeyedWhenBlank(r.item, e.m_original.isEmpty() ? e.m_modified : e.m_original));
         each(e);
     }
 }

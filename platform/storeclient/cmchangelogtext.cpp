@@ -7,9 +7,12 @@ namespace {
 
 // What would break a list's line or show as no character: C0 and C1 controls, line and paragraph
 // separators.
-bool Breaks(QChar c)
+inline bool Breaks(QChar c)
 {
     const char16_t u = c.unicode();
+    // Most characters are printable ASCII: one comparison.
+    if (char16_t(u - 0x20) < 0x5f)
+        return false;
     return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
 }
 
@@ -26,7 +29,7 @@ QString CMChangeLogText::OneLine(const QString& text)
 {
     const QChar* begin = text.constData();
     const QChar* end = begin + text.size();
-    const QChar* first = std::find_if(begin, end, Breaks);
+    const QChar* first = std::find_if(begin, end, [](QChar c) { return Breaks(c); });
     if (first == end)
         return text;
     QString out;
@@ -50,7 +53,7 @@ QString CMChangeLogText::OneLine(const QString& text)
 
 QString CMChangeLogText::Cell(const QString& lines)
 {
-    if (std::none_of(lines.cbegin(), lines.cend(), Breaks))
+    if (std::none_of(lines.cbegin(), lines.cend(), [](QChar c) { return Breaks(c); }))
         return lines;
     QString out;
     out.reserve(lines.size() + 8);

@@ -40,6 +40,7 @@ namespace trunkids {
 
 #include <QDateTime>
 #include <algorithm>
+#include <iterator>
 #include <functional>
 #include <QRegularExpression>
 #include <QSet>
@@ -340,6 +341,36 @@ TEST_P(ChangeLogTest, EntriesOfWholeLocalDays)
     EXPECT_FALSE(access.GetChangeLog(COleDateTime::GetCurrentTime(), COleDateTime::GetCurrentTime(), &entries));
     EXPECT_EQ(access.LastErrorCode, 15);
     EXPECT_EQ(entries.size(), 2u);
+}
+
+// Each entry's date is the one its fields make, to the last bit of the variant time, whichever day
+// came before it: days before 1970 and before 1899-12-30 (a negative variant time), midnights and
+// last seconds, several entries of one day.
+TEST_P(ChangeLogTest, EntryDatesAreTheirFieldsWhateverDayCameBefore)
+{
+    const QDateTime times[] = {
+        {QDate(1850, 3, 1), QTime(12, 34, 56)}, {QDate(1899, 12, 29), QTime(23, 59, 59)}, {QDate(1899, 12, 30), QTime(0, 0)},
+        {QDate(1899, 12, 30), QTime(18, 0, 1)}, {QDate(1969, 12, 31), QTime(23, 59, 59)}, {QDate(1970, 1, 1), QTime(0, 0)},
+        {QDate(2024, 2, 29), QTime(0, 0, 1)},   {QDate(2024, 2, 29), QTime(13, 7, 9)},    {QDate(2024, 2, 29), QTime(23, 59, 59)},
+        {QDate(2024, 3, 1), QTime(0, 0)},
+    };
+    for (const QDateTime& t : times)
+        AddEntryAt(t, 1, QStringLiteral("User: ") + t.toString(Qt::ISODate));
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(1850, 1, 1, 0, 0, 0), COleDateTime(2024, 3, 1, 0, 0, 0), &entries));
+    ASSERT_EQ(entries.size(), std::size(times));
+    auto e = entries.begin();
+    for (const QDateTime& t : times) {
+        SCOPED_TRACE(t.toString(Qt::ISODate).toStdString());
+        const COleDateTime expected(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second());
+        ASSERT_EQ(expected.GetStatus(), COleDateTime::valid);
+        EXPECT_EQ(e->ItemName.q(), QStringLiteral("User: ") + t.toString(Qt::ISODate));
+        EXPECT_EQ(e->Date.GetStatus(), COleDateTime::valid);
+        EXPECT_EQ(e->Date.m_dt, expected.m_dt);
+        EXPECT_EQ(e->Day, t.date());
+        EXPECT_EQ(e->Time, t.time());
+        ++e;
+    }
 }
 
 TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
