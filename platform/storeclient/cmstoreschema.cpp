@@ -2757,8 +2757,13 @@ bool HasVersionTable(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     const bool pg = db.driverName() == QLatin1String("QPSQL");
-    // A store that cannot be asked has no version, not version 0.
-    if (!q.exec(pg ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = 'store_schema'")
+    // A store that cannot be asked has no version, not version 0. On PostgreSQL the catalog as
+    // information_schema.tables shows it (tables the role may use), read by the name's index: the
+    // view reads every table of the database, on every log-on.
+    if (!q.exec(pg ? QStringLiteral("SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE n.nspname = current_schema() AND c.relname = 'store_schema' AND c.relkind IN ('r', 'v', 'f', 'p') "
+                                    "AND (pg_has_role(c.relowner, 'USAGE') OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, "
+                                    "REFERENCES, TRIGGER') OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))")
                    : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'store_schema'")))
         throw CMUserDbException(CMErrSchema, QStringLiteral("The store could not be asked which schema version it has."));
     return q.next();

@@ -166,17 +166,15 @@ TEST_F(ProgressRunnerTest, TheConsoleWindowKeepsPaintingWhileTheWorkerRuns)
     ASSERT_NE(runner, nullptr);
     ASSERT_NE(runner->Window(), nullptr);
     // Let one step in at a time, asking the window to repaint in between: it must answer while
-    // the steps run, not after.
-    int paintsWhileRunning = 0;
+    // each step waits for the test, not after (the paint is awaited, not a time).
     for (int step = 0; step < 20; ++step) {
         ASSERT_TRUE(WaitFor([&] { return raw->started.load() == step + 1; }));
         const int before = counter.paints;
         window.update();
-        if (WaitFor([&] { return counter.paints > before; }, 2000)) ++paintsWhileRunning;
+        ASSERT_TRUE(WaitFor([&] { return counter.paints > before; })) << "no paint while step " << step << " runs";
         raw->go.release();
     }
     ASSERT_TRUE(WaitFor([&] { return m_report.has_value(); }));
-    EXPECT_EQ(paintsWhileRunning, 20);
     EXPECT_TRUE(m_report->Complete());
     EXPECT_EQ(Rows("entries"), 20);
     EXPECT_EQ(Rows("numbers"), 20);

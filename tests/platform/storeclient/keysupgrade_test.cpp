@@ -234,94 +234,127 @@ TEST_P(KeysUpgradeTest, AUsersRemovalClearsItsFaxJobsOwnerOnlyWithTheFaxRight)
 }
 
 // The upgrade from schema 23 cut off before each statement it sends, and after each step's COMMIT:
-// every cut leaves a whole store of one version, as a clean step leaves it, and says which.
-TEST_P(KeysUpgradeTest, AnUpgradeCutAtAnyStatementLeavesAWholeStoreAndSaysWhichVersion)
-{
-    const bool pg = GetParam() == Backend::PostgreSQL;
+// every cut leaves a whole store of one version, as a clean step leaves it, and says which. Each
+// cut runs its step again from the start; the cuts are dealt round to parts that run apart (each
+// its own test and store): part k cuts each step before its statements k+1, k+1+kCutParts, ...,
+// and the round past the step's last cut lets it go through.
+constexpr int kCutParts = 4;
+
+class KeysUpgradeCutTest : public StoreTest {
+protected:
+    void CutEveryStatementOfThePart(int part)
     {
-        auto s = RawSession();
-        QSqlDatabase db = s->Db();
-        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
-        SeedRowsPastTheBound(*s, QStringLiteral("someone"));
-        // A numbering an earlier build moved past the bound, which the upgrade to 24 sets back.
-        if (pg)
-            s->Exec(QStringLiteral(R"(SELECT setval(pg_get_serial_sequence('"locations"', 'LocationID'), %1))").arg(Top + 50));
-        else
-            s->Exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('locations', %1)").arg(Top + 50));
-    }
-    // One connection watches the store (and on PostgreSQL ends the upgrader's session).
-    std::shared_ptr<CMSession> watcher = RawSession();
-    const auto snapshot = [&] {
-        CMSession* s = watcher.get();
-        QSqlDatabase db = s->Db();
-        QString all = CMStoreSchema::Describe(db, s->Dialect()) + u'\n' + StoreText(*s);
-        all += u'\n' + Value(*s, pg ? QStringLiteral("SELECT string_agg(sequencename || ':' || COALESCE(last_value::text, '-') || ':' || max_value, ' ' "
-                                                     "ORDER BY sequencename) FROM pg_sequences WHERE schemaname = current_schema()")
-                                    : QStringLiteral("SELECT group_concat(name || ':' || seq, ' ') FROM (SELECT * FROM sqlite_sequence ORDER BY name)"));
-        if (pg)
-            all += u'\n' + Value(*s, QStringLiteral("SELECT string_agg(tgname::text || tgenabled::text, ' ' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal"));
-        return all;
-    };
-    QMap<int, QString> whole{{23, snapshot()}};
-    int version = 23, cutAt = 1, cuts = 0;
-    for (int round = 0; round < 1000; ++round) {
-        auto s = RawSession();
-        QSqlDatabase db = s->Db();
-        const QString pid = pg ? Value(*s, QStringLiteral("SELECT pg_backend_pid()")) : QString();
-        int seen = 0;
-        bool cut = false;
-        CMStoreSchema::SetStatementHook([&](const QString& sql, bool after) {
-            if ((after && sql != QLatin1String("COMMIT")) || ++seen != cutAt)
-                return;
-            cut = true;
-            if (pg) {
-                // The client gone: the server ends its session, and the statement meets a closed connection.
-                watcher->Exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.toInt()});
-                while (Value(*watcher, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)) != QLatin1String("0"))
-                    QThread::msleep(2);
+        const bool pg = GetParam() == Backend::PostgreSQL;
+        {
+            auto s = RawSession();
+            QSqlDatabase db = s->Db();
+            CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
+            SeedRowsPastTheBound(*s, QStringLiteral("someone"));
+            // A numbering an earlier build moved past the bound, which the upgrade to 24 sets back.
+            if (pg)
+                s->Exec(QStringLiteral(R"(SELECT setval(pg_get_serial_sequence('"locations"', 'LocationID'), %1))").arg(Top + 50));
+            else
+                s->Exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('locations', %1)").arg(Top + 50));
+        }
+        // One connection watches the store (and on PostgreSQL ends the upgrader's session).
+        std::shared_ptr<CMSession> watcher = RawSession();
+        const auto snapshot = [&] {
+            CMSession* s = watcher.get();
+            QSqlDatabase db = s->Db();
+            QString all = CMStoreSchema::Describe(db, s->Dialect()) + u'\n' + StoreText(*s);
+            all += u'\n' + Value(*s, pg ? QStringLiteral("SELECT string_agg(sequencename || ':' || COALESCE(last_value::text, '-') || ':' || max_value, ' ' "
+                                                         "ORDER BY sequencename) FROM pg_sequences WHERE schemaname = current_schema()")
+                                        : QStringLiteral("SELECT group_concat(name || ':' || seq, ' ') FROM (SELECT * FROM sqlite_sequence ORDER BY name)"));
+            if (pg)
+                all += u'\n' + Value(*s, QStringLiteral("SELECT string_agg(tgname::text || tgenabled::text, ' ' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal"));
+            return all;
+        };
+        int cuts = 0;
+        for (int version = 23; version < CMStoreSchema::CurrentVersion(); ++version) {
+            {
+                auto s = RawSession();
+                QSqlDatabase db = s->Db();
+                CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), version);
             }
-            if (after || !pg)
-                throw CMUserDbException(CMErrConnectionLost, QStringLiteral("The connection to the store was lost."));
-        });
-        QString message;
-        try {
-            CMStoreSchema::Upgrade(db, s->Dialect());
-        } catch (const CMException& e) {
-            message = e.Message();
+            const QString whole = snapshot();
+            for (int cutAt = part + 1;; cutAt += kCutParts) {
+                auto s = RawSession();
+                QSqlDatabase db = s->Db();
+                const QString pid = pg ? Value(*s, QStringLiteral("SELECT pg_backend_pid()")) : QString();
+                int seen = 0;
+                bool cut = false;
+                CMStoreSchema::SetStatementHook([&](const QString& sql, bool after) {
+                    if ((after && sql != QLatin1String("COMMIT")) || ++seen != cutAt)
+                        return;
+                    cut = true;
+                    if (pg) {
+                        // The client gone: the server ends its session, and the statement meets a closed connection.
+                        watcher->Exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.toInt()});
+                        while (Value(*watcher, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)) != QLatin1String("0"))
+                            QThread::msleep(2);
+                    }
+                    if (after || !pg)
+                        throw CMUserDbException(CMErrConnectionLost, QStringLiteral("The connection to the store was lost."));
+                });
+                QString message;
+                try {
+                    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), version + 1);
+                } catch (const CMException& e) {
+                    message = e.Message();
+                }
+                CMStoreSchema::SetStatementHook(nullptr);
+                db = QSqlDatabase();
+                s.reset();
+                QSqlDatabase watched = watcher->Db();
+                const int now = CMStoreSchema::Version(watched);
+                if (!cut) {
+                    // Past the step's last cut: it went through, and the hook saw its statements and its COMMIT.
+                    EXPECT_EQ(message.toStdString(), "") << "step from " << version;
+                    EXPECT_EQ(now, version + 1);
+                    EXPECT_GE(seen, 2) << "step from " << version;
+                    break;
+                }
+                ++cuts;
+                if (now == version) {
+                    EXPECT_TRUE(message.contains(QStringLiteral("so the store stayed at version %1 and nothing of that step was kept.").arg(version)))
+                        << cutAt << ": " << message.toStdString();
+                    EXPECT_EQ(snapshot(), whole) << "cut " << cutAt << " at version " << version;
+                    continue;
+                }
+                EXPECT_EQ(now, version + 1) << message.toStdString();
+                EXPECT_TRUE(message.contains(QStringLiteral("but the store had stored that step: it is at version %1.").arg(now))) << message.toStdString();
+                break;
+            }
         }
-        CMStoreSchema::SetStatementHook(nullptr);
-        db = QSqlDatabase();
-        s.reset();
-        if (!cut) {
-            EXPECT_EQ(message.toStdString(), "");
-            break;
+        EXPECT_GT(cuts, 20 / kCutParts);
+        auto& s = watcher;
+        QSqlDatabase db = s->Db();
+        CMStoreSchema::Upgrade(db, s->Dialect());
+        EXPECT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
+        // The numbering set back by the step that went through, not by one that was cut off.
+        EXPECT_EQ(Value(*s, QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Far')")), QStringLiteral("701"));
+        if (pg) {
+            EXPECT_EQ(Value(*s, QStringLiteral("SELECT last_value || ':' || is_called FROM \"locations_LocationID_seq\"")), QStringLiteral("1:false"));
         }
-        ++cuts;
-        QSqlDatabase watched = watcher->Db();
-        const int now = CMStoreSchema::Version(watched);
-        if (now == version) {
-            EXPECT_TRUE(message.contains(QStringLiteral("so the store stayed at version %1 and nothing of that step was kept.").arg(version)))
-                << cutAt << ": " << message.toStdString();
-            EXPECT_EQ(snapshot(), whole.value(version)) << "cut " << cutAt << " at version " << version;
-            ++cutAt;
-            continue;
-        }
-        EXPECT_EQ(now, version + 1) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("but the store had stored that step: it is at version %1.").arg(now))) << message.toStdString();
-        version = now;
-        whole.insert(version, snapshot());
-        cutAt = 1;
     }
-    EXPECT_EQ(version, CMStoreSchema::CurrentVersion());
-    EXPECT_GT(cuts, 20);
-    auto& s = watcher;
-    QSqlDatabase db = s->Db();
-    EXPECT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
-    // The numbering set back by the step that went through at last, not by one that was cut off.
-    EXPECT_EQ(Value(*s, QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Far')")), QStringLiteral("701"));
-    if (pg) {
-        EXPECT_EQ(Value(*s, QStringLiteral("SELECT last_value || ':' || is_called FROM \"locations_LocationID_seq\"")), QStringLiteral("1:false"));
-    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, KeysUpgradeCutTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+TEST_P(KeysUpgradeCutTest, AnUpgradeCutAtAnyStatementLeavesAWholeStoreAndSaysWhichVersionPart1)
+{
+    CutEveryStatementOfThePart(0);
+}
+TEST_P(KeysUpgradeCutTest, AnUpgradeCutAtAnyStatementLeavesAWholeStoreAndSaysWhichVersionPart2)
+{
+    CutEveryStatementOfThePart(1);
+}
+TEST_P(KeysUpgradeCutTest, AnUpgradeCutAtAnyStatementLeavesAWholeStoreAndSaysWhichVersionPart3)
+{
+    CutEveryStatementOfThePart(2);
+}
+TEST_P(KeysUpgradeCutTest, AnUpgradeCutAtAnyStatementLeavesAWholeStoreAndSaysWhichVersionPart4)
+{
+    CutEveryStatementOfThePart(3);
 }
 
 // Renumbering never hands a moved row a key that a row still names (fax jobs and requests left by a
