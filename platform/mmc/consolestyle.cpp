@@ -3,12 +3,9 @@
 #include "platform/mmc/deferrediconengine.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QThreadPool>
 #include <QStyleOption>
-#include <algorithm>
 #include <optional>
 
 CConsoleStyle::CConsoleStyle(QStyle* base) : QProxyStyle(base) {}
@@ -41,33 +38,4 @@ QIcon CConsoleStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
         if (kept) kept->styleObject = object.data();
         return style->standardIcon(standardIcon, kept ? &*kept : nullptr, widget);
     }));
-}
-
-void CConsoleStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
-{
-    // The Fusion style's bar is the same all along it (its shading across, its lines along): a
-    // piece of it, tiled, is the bar. Any other style draws its bar itself.
-    // Scaled (a device pixel ratio other than 1) the pieces would not meet as the style's lines do.
-    const auto* bar = element == CE_ToolBar ? qstyleoption_cast<const QStyleOptionToolBar*>(option) : nullptr;
-    if (!bar || !painter || !painter->device() || painter->device()->devicePixelRatioF() != 1.0 || bar->rect.isEmpty() ||
-        baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        return;
-    }
-    constexpr int kPiece = 8;
-    const bool horizontal = bar->state & State_Horizontal;
-    QStyleOptionToolBar piece = *bar;
-    piece.rect = horizontal ? QRect(0, 0, kPiece, bar->rect.height()) : QRect(0, 0, bar->rect.width(), kPiece);
-    QPixmap strip(piece.rect.size());
-    strip.fill(Qt::transparent);
-    {
-        QPainter p(&strip);
-        QProxyStyle::drawControl(element, &piece, &p, widget);
-    }
-    // In bands of a few rows: a fill of many rows would go to the helper thread again.
-    constexpr int kBand = 48;
-    for (int top = bar->rect.top(); top <= bar->rect.bottom(); top += kBand) {
-        const QRect band(bar->rect.left(), top, bar->rect.width(), std::min(kBand, bar->rect.bottom() + 1 - top));
-        painter->drawTiledPixmap(band, strip, QPointF(0, horizontal ? top - bar->rect.top() : (top - bar->rect.top()) % kPiece));
-    }
 }

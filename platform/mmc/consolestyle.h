@@ -2,9 +2,7 @@
 // CConsoleStyle: the application's own style, drawn by it unchanged, except that the pictures Qt
 // asks for while it builds a menu bar or a toolbar (the overflow arrow, shown only when the bar is
 // too narrow) are made when first drawn. Made at once, the first of them loads every image plugin
-// before the window is painted. A main window's toolbar is drawn as the style draws a short piece
-// of it, laid along the bar: the style's lines along a long bar go through the painter's helper
-// thread in pieces, a wait on another thread for each (and many under load).
+// before the window is painted.
 #include <QProxyStyle>
 
 class CConsoleStyle : public QProxyStyle {
@@ -16,8 +14,6 @@ public:
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget = nullptr) const override;
 
 private:
     explicit CConsoleStyle(QStyle* base);

@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMainWindow>
-#include <QPainter>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStyleOption>
@@ -90,55 +88,4 @@ TEST(ConsoleStyle, BarsOverflowArrowOutlivesTheBar)
     menuBar.addMenu(QStringLiteral("&File"));
     menuBar.resize(400, 30);
     EXPECT_FALSE(menuBar.grab().isNull());
-}
-
-// A main window's toolbar, drawn from a piece laid along it, is the base style's bar pixel for
-// pixel: each side of the window, each place in its row, short and long, with and without a
-// device pixel ratio.
-TEST(ConsoleStyle, AToolbarIsTheBaseStylesBar)
-{
-    WidgetsTestApp();
-    CConsoleStyle::Install();
-    auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
-    ASSERT_NE(proxy, nullptr);
-    QStyle* base = proxy->baseStyle();
-    QMainWindow window;
-    auto* bar = new QToolBar(&window);
-    struct Case {
-        Qt::ToolBarArea area;
-        QStyleOptionToolBar::ToolBarPosition line;
-        QSize size;
-        qreal ratio;
-    };
-    const Case cases[] = {
-        {Qt::TopToolBarArea, QStyleOptionToolBar::OnlyOne, {1000, 30}, 1},
-        {Qt::TopToolBarArea, QStyleOptionToolBar::Beginning, {997, 27}, 1},
-        {Qt::TopToolBarArea, QStyleOptionToolBar::End, {5, 30}, 1},
-        {Qt::TopToolBarArea, QStyleOptionToolBar::Middle, {640, 130}, 1},
-        {Qt::TopToolBarArea, QStyleOptionToolBar::Middle, {640, 30}, 2},
-        {Qt::BottomToolBarArea, QStyleOptionToolBar::OnlyOne, {800, 31}, 1},
-        {Qt::BottomToolBarArea, QStyleOptionToolBar::End, {800, 31}, 1.5},
-        {Qt::LeftToolBarArea, QStyleOptionToolBar::OnlyOne, {30, 601}, 1},
-        {Qt::RightToolBarArea, QStyleOptionToolBar::Beginning, {29, 333}, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "area " << c.area << " line " << c.line << " " << c.size.width() << "x" << c.size.height() << " ratio "
-                                        << c.ratio);
-        QStyleOptionToolBar option;
-        option.initFrom(bar);
-        option.rect = QRect(QPoint(3, 2), c.size);
-        option.toolBarArea = c.area;
-        option.positionOfLine = c.line;
-        option.state = (c.area == Qt::TopToolBarArea || c.area == Qt::BottomToolBarArea) ? QStyle::State_Horizontal : QStyle::State_None;
-        const auto draw = [&](const QStyle* style) {
-            QImage image((c.size + QSize(6, 4)) * c.ratio, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(c.ratio);
-            image.fill(Qt::magenta);
-            QPainter painter(&image);
-            style->drawControl(QStyle::CE_ToolBar, &option, &painter, bar);
-            return image;
-        };
-        const QImage expected = draw(base);
-        EXPECT_EQ(draw(proxy), expected);
-    }
 }
