@@ -251,7 +251,7 @@ TEST_P(WorkerConnectionTest, ClosingTheConsoleDuringARunClosesTheWorkerConnectio
     EXPECT_LT(started, 500);
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
     if (postgres) {
-        EXPECT_TRUE(WaitFor([&] { return backends() == serverConnections; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return backends() == serverConnections; }));
     }
     // Every step that started was written whole.
     EXPECT_EQ(Requests(access->GetCurrentUserID()), started);

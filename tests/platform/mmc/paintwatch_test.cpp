@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -28,6 +29,17 @@ void ProcessFor(int ms)
     t.start();
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// Processes events until the condition holds (the event awaited, not a time; the deadline only
+// ends a test that fails), then once more, so that anything the same pass posted has run too.
+bool ProcessUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+    return condition();
+}
 } // namespace
 
 TEST(PaintWatch, RunsOnceAfterTheWindowsFirstPaint)
@@ -44,9 +56,11 @@ TEST(PaintWatch, RunsOnceAfterTheWindowsFirstPaint)
     });
     EXPECT_EQ(runs, 0);
     window.show();
-    ProcessFor(300);
+    ASSERT_TRUE(ProcessUntil([&] { return runs > 0; }));
+    // The next paint runs it no more.
+    const int painted = child->paints;
     window.update();
-    ProcessFor(100);
+    ASSERT_TRUE(ProcessUntil([&] { return child->paints > painted; }));
     EXPECT_EQ(runs, 1);
     EXPECT_GE(paintsSeen, 1); // the child had painted in that pass
 }
@@ -88,7 +102,8 @@ TEST(PaintWatch, AContextThatGoesFirstRunsNothing)
     CPaintWatch::AfterNextPaint(&window, [&runs] { runs += 10; }, &kept);
     context.reset();
     window.show();
-    ProcessFor(300);
+    // Both watches run from the same pass: once the kept one has, the other would have too.
+    ASSERT_TRUE(ProcessUntil([&] { return runs >= 10; }));
     EXPECT_EQ(runs, 10);
 }
 
@@ -97,9 +112,15 @@ TEST(PaintWatch, AWindowThatIsNeverPaintedRunsItAfterTheLongestWait)
     WidgetsTestApp();
     QWidget window; // never shown, as a window that starts minimised
     int runs = 0;
-    CPaintWatch::AfterNextPaint(&window, [&runs] { ++runs; });
-    ProcessFor(CPaintWatch::kLongestWaitMs / 2);
-    EXPECT_EQ(runs, 0);
-    ProcessFor(CPaintWatch::kLongestWaitMs);
+    qint64 ranAfter = -1;
+    QElapsedTimer since;
+    since.start();
+    CPaintWatch::AfterNextPaint(&window, [&] {
+        ++runs;
+        ranAfter = since.elapsed();
+    });
+    ASSERT_TRUE(ProcessUntil([&] { return runs > 0; }));
     EXPECT_EQ(runs, 1);
+    // Not before the longest wait (a coarse timer may fire up to 5 % early).
+    EXPECT_GE(ranAfter, CPaintWatch::kLongestWaitMs * 95 / 100);
 }
