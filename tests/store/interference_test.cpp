@@ -851,7 +851,7 @@ std::map<std::string, Driver> Drivers()
                                           {}, false, {QStringLiteral("Description")}};
     d["DeleteAccessProfile"] = {"rights profile", "access_profiles", NightCalls,
                                 [](Ctx& c, int id) -> Write {
-                                    const QVariantList read = RecordReads::AccessProfile(c.mine, id);
+                                    const AccessProfileRecord read = RecordReads::AccessProfile(c.mine, id);
                                     return [&c, id, read] { return c.mine.DeleteAccessProfile(id, read) != FALSE; };
                                 },
                                 {}, true};
@@ -880,7 +880,7 @@ std::map<std::string, Driver> Drivers()
                                            {}, false, {QStringLiteral("Description")}};
     d["DeleteFeatureProfile"] = {"feature profile", "feature_profiles", Office,
                                  [](Ctx& c, int id) -> Write {
-                                     const QVariantList read = RecordReads::FeatureProfile(c.mine, id);
+                                     const FeatureProfileRecord read = RecordReads::FeatureProfile(c.mine, id);
                                      return [&c, id, read] { return c.mine.DeleteFeatureProfile(id, read) != FALSE; };
                                  },
                                  {}, true};
