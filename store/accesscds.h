@@ -915,8 +915,10 @@ public:
     // 6 for a null record or a failure.
     int AddUserSignalRelation(SignalRelationRecord* record);
     int AddGroupSignalRelation(SignalRelationRecord* record);
-    int DeleteUserSignalRelation(int userId, int sigRelId);
-    int DeleteGroupSignalRelation(int groupId, int sigRelId);
+    // The relation as read (a record a read or an addition here handed out): removed only as read,
+    // else refused naming what changed; one another console removed already counts as removed.
+    int DeleteUserSignalRelation(int userId, const SignalRelationRecord& read);
+    int DeleteGroupSignalRelation(int groupId, const SignalRelationRecord& read);
     // The relations the user or group owns or is signalled by, read from the store.
     // FALSE when the store could not be read (last error set).
     BOOL GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out);
@@ -1074,7 +1076,7 @@ private:
     void EnsureGroupEnum();
     ZConfigStore::ZUsers::CMGroupEntry RequireGroup(int groupId);
     int AddRelation(SignalRelationRecord* record, BOOL groupOwner);
-    int DeleteRelation(int sigRelId);
+    int DeleteRelation(const SignalRelationRecord& read);
     void StoreRelation(SignalRelationRecord* record, BOOL groupOwner);
     void ReadRelationCache();
     BOOL ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out);
