@@ -468,11 +468,13 @@ void CMFilesFacade::DeleteQuadrelFile(const GUID& fileId, const QVariantList& re
         ThrowFileGone();
     RequireFileRoles(*s, old->Value(CMFileListEntry::UserID).toInt(), old->Value(CMFileListEntry::SystemFile).toBool());
     // The file as the caller read it: a field another connection changed since is named.
+    // (A read is a list's, in the values' form, or what an attributes' save answered, in the columns'.)
     const auto requireAsRead = [&](const CMZEntryData& now) {
         const QVariantList was = EntryColumns(now);
         for (int f = 0; f < static_cast<int>(def.fields.size()); ++f)
             if (const CMZFieldType type = def.fields[static_cast<size_t>(f)].type;
-                !CMZSqlMapper::ReadAlike(type, CMZValue::FromVariant(type, read.value(f)), now.values[static_cast<size_t>(f)]))
+                !CMZSqlMapper::ReadAlike(type, CMZValue::FromVariant(type, read.value(f)), now.values[static_cast<size_t>(f)]) &&
+                !CMZSqlMapper::ReadAlike(type, CMZValue::FromColumn(type, read.value(f)), now.values[static_cast<size_t>(f)]))
                 throw CMZSqlMapper::ChangedSinceRead(s, CMChangeFileStore, FileItem(was[CMFileListEntry::Name].toString()),
                                                      QLatin1String(def.fields[static_cast<size_t>(f)].name));
     };
