@@ -65,10 +65,10 @@ int CRelationData::Load(int ownerId)
         if (fromOwner && toOwner) {
             if (r.RelationKind == 1) {
                 Self1Stored = Self1Wanted = TRUE;
-                Self1ID = r.SigRelID;
+                Self1 = r;
             } else {
                 Self2Stored = Self2Wanted = TRUE;
-                Self2ID = r.SigRelID;
+                Self2 = r;
             }
             continue;
         }
@@ -87,7 +87,7 @@ int CRelationData::Load(int ownerId)
             Members.emplace_back(PartyName(partyId, partySite, partyKind), partyId, partySite, partyKind == 1);
             index = static_cast<int>(Members.size()) - 1;
         }
-        Members[static_cast<size_t>(index)].SetStoredRelation(bit, r.SigRelID);
+        Members[static_cast<size_t>(index)].SetStoredRelation(bit, r);
     }
     ApplyGroupRelations();
     return 0;
@@ -97,7 +97,7 @@ int CRelationData::Reload()
 {
     Members.clear();
     Self1Wanted = Self2Wanted = Self1Stored = Self2Stored = FALSE;
-    Self1ID = Self2ID = 0;
+    Self1 = Self2 = SignalRelationRecord();
     return Load(OwnerID);
 }
 
@@ -176,7 +176,7 @@ void CRelationData::SetMemberRelations(int index, BOOL bit1, BOOL bit2, BOOL bit
         ApplyGroupRelations();
 }
 
-void CRelationData::AddStoredRelation(int ownerId, int partyId, int ownerSiteId, int partySiteId, int id1, int id2, int id4, int id8)
+void CRelationData::AddStoredRelation(int ownerId, int partyId, int ownerSiteId, int partySiteId, const SignalRelationRecord* added[4])
 {
     if (ownerId != OwnerID || !IsLocalSite(ownerSiteId) || !Access)
         return;
@@ -186,10 +186,9 @@ void CRelationData::AddStoredRelation(int ownerId, int partyId, int ownerSiteId,
         index = static_cast<int>(Members.size()) - 1;
     }
     CRelationMember& m = Members[static_cast<size_t>(index)];
-    const int ids[] = {id1, id2, id4, id8};
     for (size_t i = 0; i < 4; ++i)
-        if (ids[i] != -1)
-            m.SetStoredRelation(RelationBits[i], ids[i]);
+        if (added[i])
+            m.SetStoredRelation(RelationBits[i], *added[i]);
     m.Removed = FALSE;
     ApplyGroupRelations();
     Modified = TRUE;
@@ -272,8 +271,8 @@ int CRelationData::Save()
             const int partyKind = m.IsUser ? 1 : 2;
             for (int bit : RelationBits) {
                 BOOL add = FALSE;
-                int relationId = 0;
-                if (!m.GetChange(bit, &add, &relationId))
+                const SignalRelationRecord* stored = nullptr;
+                if (!m.GetChange(bit, &add, &stored))
                     continue;
                 if (add) {
                     SignalRelationRecord r{};
@@ -292,24 +291,24 @@ int CRelationData::Save()
                 } else {
                     const bool groupSide = FromOwner(bit) ? OwnerKind == 2 : !m.IsUser;
                     const int sideId = FromOwner(bit) ? OwnerID : m.PartyID;
-                    if (!note(groupSide ? Access->DeleteGroupSignalRelation(sideId, relationId)
-                                        : Access->DeleteUserSignalRelation(sideId, relationId))) {
+                    if (!note(groupSide ? Access->DeleteGroupSignalRelation(sideId, *stored)
+                                        : Access->DeleteUserSignalRelation(sideId, *stored))) {
                         nameGone(m);
                         return false;
                     }
                 }
             }
         }
-        const auto self = [&](BOOL wanted, BOOL stored, int kind, int id) {
+        const auto self = [&](BOOL wanted, BOOL stored, int kind, const SignalRelationRecord& read) {
             if (wanted == stored)
                 return true;
             if (wanted) {
                 SignalRelationRecord r{0, OwnerID, OwnerSiteID, OwnerKind, OwnerID, OwnerSiteID, OwnerKind, kind};
                 return note(OwnerKind == 2 ? Access->AddGroupSignalRelation(&r) : Access->AddUserSignalRelation(&r));
             }
-            return note(OwnerKind == 2 ? Access->DeleteGroupSignalRelation(OwnerID, id) : Access->DeleteUserSignalRelation(OwnerID, id));
+            return note(OwnerKind == 2 ? Access->DeleteGroupSignalRelation(OwnerID, read) : Access->DeleteUserSignalRelation(OwnerID, read));
         };
-        return self(Self1Wanted, Self1Stored, 1, Self1ID) && self(Self2Wanted, Self2Stored, 2, Self2ID);
+        return self(Self1Wanted, Self1Stored, 1, Self1) && self(Self2Wanted, Self2Stored, 2, Self2);
     };
     if (!Access->RunAsOneWrite(write, nullptr) && failure == 0)
         failure = -1;

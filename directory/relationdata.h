@@ -33,7 +33,7 @@ public:
     void RemoveMember(int index);
     void SetMemberRelations(int index, BOOL bit1, BOOL bit2, BOOL bit4, BOOL bit8);
     // Relations another operation stored (an ID of -1: that bit was not).
-    void AddStoredRelation(int ownerId, int partyId, int ownerSiteId, int partySiteId, int id1, int id2, int id4, int id8);
+    void AddStoredRelation(int ownerId, int partyId, int ownerSiteId, int partySiteId, const SignalRelationRecord* added[4]);
     void OnRelationDeleted(int ownerId, int partyId, int ignored, int partySiteId);
     // The parties that may be added: this server's groups and users, and with includeConnected
     // those of the connected sites; the owner and listed parties are left out.
@@ -51,8 +51,9 @@ public:
     int OwnerID = 0;
     int OwnerSiteID = 0;
     int OwnerKind = 1; // 1 user, 2 group
-    int Self1ID = 0;
-    int Self2ID = 0;
+    // The relations of the owner to itself as read (SigRelID 0: none).
+    SignalRelationRecord Self1;
+    SignalRelationRecord Self2;
     BOOL Modified = FALSE;
 
 private:

@@ -11,14 +11,14 @@ int CRelationMember::SlotOf(int bit)
     }
 }
 
-void CRelationMember::SetStoredRelation(int bit, int relationId)
+void CRelationMember::SetStoredRelation(int bit, const SignalRelationRecord& read)
 {
     const int slot = SlotOf(bit);
     if (slot < 0)
         return;
     StoredBits |= bit;
     WantedBits |= bit;
-    RelationIDs[static_cast<size_t>(slot)] = relationId;
+    Relations[static_cast<size_t>(slot)] = read;
 }
 
 void CRelationMember::SetWantedRelations(BOOL bit1, BOOL bit2, BOOL bit4, BOOL bit8)
@@ -27,7 +27,7 @@ void CRelationMember::SetWantedRelations(BOOL bit1, BOOL bit2, BOOL bit4, BOOL b
     WantedBits = (WantedBits & LockedBits) | (asked & ~LockedBits);
 }
 
-BOOL CRelationMember::GetChange(int bit, BOOL* add, int* relationId) const
+BOOL CRelationMember::GetChange(int bit, BOOL* add, const SignalRelationRecord** read) const
 {
     const int slot = SlotOf(bit);
     if (slot < 0 || (WantedBits & bit) == (StoredBits & bit))
@@ -35,7 +35,7 @@ BOOL CRelationMember::GetChange(int bit, BOOL* add, int* relationId) const
     const BOOL wanted = (WantedBits & bit) != 0;
     if (add)
         *add = wanted;
-    if (relationId)
-        *relationId = wanted ? 0 : RelationIDs[static_cast<size_t>(slot)];
+    if (read)
+        *read = wanted ? nullptr : &Relations[static_cast<size_t>(slot)];
     return TRUE;
 }

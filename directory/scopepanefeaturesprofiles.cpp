@@ -66,7 +66,7 @@ bool CScopePaneFeaturesProfiles::DeleteInStore(CProfileUserFolder* node)
 {
     CAccessCDS* access = Access();
     auto* profile = dynamic_cast<CScopePaneFeaturesProfile*>(node);
-    return access && profile && access->DeleteFeatureProfile(profile->Id(), profile->Record().AsRead);
+    return access && profile && access->DeleteFeatureProfile(profile->Id(), profile->Record());
 }
 
 UINT CScopePaneFeaturesProfiles::ReloadResultData(FolderInsertion*)

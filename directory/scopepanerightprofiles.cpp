@@ -80,7 +80,7 @@ bool CScopePaneRightProfiles::DeleteInStore(CProfileUserFolder* node)
 {
     CAccessCDS* access = Access();
     auto* profile = dynamic_cast<CScopePaneRightProfile*>(node);
-    return access && profile && access->DeleteAccessProfile(profile->Id(), profile->Record().AsRead);
+    return access && profile && access->DeleteAccessProfile(profile->Id(), profile->Record());
 }
 
 UINT CScopePaneRightProfiles::ReloadResultData(FolderInsertion*)

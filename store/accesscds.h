@@ -821,6 +821,10 @@ public:
     // with what it showed.
     void HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& listed, const QVariantList& asRead,
                       const std::vector<int>& read = {});
+    // The same with a sheet's or list's read of the row (CMZEntry::Values) and the record's version
+    // read with it: the removal states that version under the row's lock, so that a row of the
+    // record another console added, changed or removed since refuses it.
+    void HoldAsRead(ZConfigStore::CMZEntry& entry, const QVariantList& asRead, qint64 version);
     // "The routing record \"Night route\"": by its description, else its filter.
     static QString RoutingRecordText(const RoutingRecord& record, const CString& groupName = CString());
     // The trunk-group view: with locationId -1 every group by name, else that location's groups.
@@ -911,8 +915,10 @@ public:
     // 6 for a null record or a failure.
     int AddUserSignalRelation(SignalRelationRecord* record);
     int AddGroupSignalRelation(SignalRelationRecord* record);
-    int DeleteUserSignalRelation(int userId, int sigRelId);
-    int DeleteGroupSignalRelation(int groupId, int sigRelId);
+    // The relation as read (a record a read or an addition here handed out): removed only as read,
+    // else refused naming what changed; one another console removed already counts as removed.
+    int DeleteUserSignalRelation(int userId, const SignalRelationRecord& read);
+    int DeleteGroupSignalRelation(int groupId, const SignalRelationRecord& read);
     // The relations the user or group owns or is signalled by, read from the store.
     // FALSE when the store could not be read (last error set).
     BOOL GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out);
@@ -936,7 +942,7 @@ public:
     // As update, then the server's default rights profile, in the same transaction.
     BOOL UpdateAccessProfileAndDefault(int profileId, AccessProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 971 when users or trunk groups still use it.
-    BOOL DeleteAccessProfile(int profileId, const QVariantList& asRead);
+    BOOL DeleteAccessProfile(int profileId, const AccessProfileRecord& read);
     // Whether the list holds a rule equal to the item (texts without regard to case; the rule's
     // key does not count). No store call.
     static BOOL HasAccessProfileItem(const AccessProfileItemRecord* item, const std::list<AccessProfileItemRecord*>* list);
@@ -949,7 +955,7 @@ public:
     BOOL UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord* record);
     BOOL UpdateFeatureProfileAndDefault(int featureProfileId, FeatureProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 1024 when users still use it.
-    BOOL DeleteFeatureProfile(int featureProfileId, const QVariantList& asRead);
+    BOOL DeleteFeatureProfile(int featureProfileId, const FeatureProfileRecord& read);
     BOOL GetFeatureProfileUserCounts(const std::vector<int>* profileIds, std::vector<int>* counts);
     // *limitReached 1 (last error 19, string 1170) when one more user would exceed the limit; a user
     // who already has the profile, or a profile without limit, gives 0. userId 0: a user not yet
@@ -976,9 +982,9 @@ protected:
     // Writes from the record's AsRead and ItemsAsRead; *saved gets them as the sheet now holds them.
     void WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems, AccessProfileRecord* saved);
     // The profile's row as this save leaves it for the sheet's next save.
-    QVariantList WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
+    QVariantList WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record, qint64* version);
     // What a saved sheet compares its next save with: the row as saved and its features as it holds them.
-    static void KeepFeatureProfileAsSaved(FeatureProfileRecord* record, const QVariantList& asSaved);
+    static void KeepFeatureProfileAsSaved(FeatureProfileRecord* record, const QVariantList& asSaved, qint64 version);
     ZConfigStore::ZUsers::CMAccessProfileEnum m_accessProfileEnum;
     ZConfigStore::ZUsers::CMFeatureProfileEnum m_featureProfileEnum;
     ZConfigStore::ZUsers::CMAccessProfilePrimaryCollection m_accessProfiles;
@@ -1070,7 +1076,7 @@ private:
     void EnsureGroupEnum();
     ZConfigStore::ZUsers::CMGroupEntry RequireGroup(int groupId);
     int AddRelation(SignalRelationRecord* record, BOOL groupOwner);
-    int DeleteRelation(int sigRelId);
+    int DeleteRelation(const SignalRelationRecord& read);
     void StoreRelation(SignalRelationRecord* record, BOOL groupOwner);
     void ReadRelationCache();
     BOOL ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out);

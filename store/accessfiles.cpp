@@ -131,6 +131,7 @@ BOOL CAccessCDS::GetFileList(std::list<FileRecord>* out, const FileListFilter* f
             }
             r.Scope = e.get_IsScopeNull() ? 64 : e.get_Scope();
             r.AsRead = e.Values();
+            r.Version = e.get_RecordVersion();
             out->push_back(r);
         }
         result = TRUE;
@@ -153,6 +154,7 @@ BOOL CAccessCDS::UploadFile(FileRecord* record, BOOL overwrite)
         if (!e.get_IsFileIDNull())
             record->FileID = e.get_FileID();
         record->AsRead = e.Values();
+        record->Version = e.get_RecordVersion();
         record->FileSize = e.get_IsFileSizeNull() ? 0 : static_cast<int>(e.get_FileSize());
         if (e.get_IsLastModificationNull()) {
             record->LastModificationLocal = record->LastModificationUTC = NoFileDate();
@@ -196,6 +198,7 @@ BOOL CAccessCDS::ModifyFileAttributes(FileRecord* record, const FileRecord* read
     if (!record)
         return FALSE;
     QVariantList stored;
+    qint64 version = 0;
     const bool done = CaptureStandard([&] {
         if (!read || read->AsRead.size() != static_cast<qsizetype>(CMFileListEntry::Definition().fields.size()))
             throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("The file's attributes are written only against their read; read them again."));
@@ -203,11 +206,13 @@ BOOL CAccessCDS::ModifyFileAttributes(FileRecord* record, const FileRecord* read
         stored = m_filesFacade.ModifyQuadrelFileAttributes(record->FileID, record->Name.GetString(), record->Scope,
                                                            record->Category.GetString(), record->Hidden != 0, record->Private != 0,
                                                            record->Description.GetString(), record->SystemFile != 0,
-                                                           record->Culture.GetString(), false, &read->AsRead);
+                                                           record->Culture.GetString(), false, &read->AsRead, &version);
     });
     // The next save goes on from what this one wrote.
-    if (done)
+    if (done) {
         record->AsRead = std::move(stored);
+        record->Version = version;
+    }
     return done ? TRUE : FALSE;
 }
 
@@ -261,7 +266,7 @@ BOOL CAccessCDS::DeleteFile(const FileRecord* record)
         return FALSE;
     return CaptureStandard([&] {
         EnsureFilesFacade();
-        m_filesFacade.DeleteQuadrelFile(record->FileID);
+        m_filesFacade.DeleteQuadrelFile(record->FileID, record->AsRead, record->Version);
     }) ? TRUE : FALSE;
 }
 

@@ -228,6 +228,7 @@ BOOL CAccessCDS::GetTrunkData(int portId, int portBundleId, TrunkRecord* out)
             out->PublishedItemIDs.insert(items.get_Item(i).get_ItemID());
         out->PublishedItemIDsAsRead = out->PublishedItemIDs;
         out->AsRead = p.Values();
+        out->Version = p.get_RecordVersion();
         out->Listed.reset();
         result = TRUE;
     });
@@ -323,11 +324,12 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
     const std::set<int> published = record->PublishedItemIDs;
     std::set<int> added;
     QVariantList asSaved;
+    qint64 version = 0;
     const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, record->PortBundleID);
         CMPortEntry entry = PortOrThrow(group, record->PortID);
-        entry.ReadAs(record->AsRead);
+        entry.ReadAs(record->AsRead, record->Version);
         entry.set_Name(record->Name);
         entry.set_Description(record->Description);
         entry.set_Host(record->Host);
@@ -363,14 +365,16 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
         }
         group.Update(true);
         asSaved = entry.Values();
+        version = entry.get_RecordVersion();
     });
     if (!done)
         return FALSE;
-    KeepForRollback(record->PublishedItemIDs, record->PublishedItemIDsAsRead, record->AsRead, record->SIPPassword,
+    KeepForRollback(record->PublishedItemIDs, record->PublishedItemIDsAsRead, record->AsRead, record->Version, record->SIPPassword,
                     record->SIPPasswordSet);
     record->PublishedItemIDs = added;
     record->PublishedItemIDsAsRead = published;
     record->AsRead = asSaved;
+    record->Version = version;
     record->Listed.reset();
     // A typed password is handed over once: the next save of this record writes none.
     if (!record->SIPPassword.IsEmpty())
@@ -403,15 +407,20 @@ BOOL CAccessCDS::DeletePort(int portId, int portBundleId, const TrunkRecord* lis
         EnsureAdminFacade();
         EnsurePublicNumberEnum();
         EnsurePortBundleEnum();
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        CMPortEntry port = PortOrThrow(group, portId);
+        // Its number ranges go with it: compared, with the row, by the version its list or sheet
+        // read, under the row's lock before anything goes.
+        if (listed && !listed->Listed)
+            HoldAsRead(port, listed->AsRead, listed->Version);
+        else
+            HoldAsListed(port, listed ? listed->Listed : ListedRow(), QVariantList());
         // Each number goes only as read here: one another console changed since stays, and the
         // deletion is refused.
         std::vector<QVariantList> read;
         const QStringList dependent = m_adminFacade.GetDependantPublicNumbersByPort(portId, &read).Items();
         for (qsizetype i = 0; i < dependent.size(); ++i)
             m_publicNumberEnum.DeletePublicNumberEntry(dependent[i].toInt(), read[static_cast<size_t>(i)]);
-        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
-        CMPortEntry port = PortOrThrow(group, portId);
-        HoldAsListed(port, listed ? listed->Listed : ListedRow(), listed ? listed->AsRead : QVariantList());
         group.get_PortEntryCollection().Remove(port);
         group.Update(true);
         scope.Complete();

@@ -286,6 +286,7 @@ BOOL CAccessCDS::GetNextAccessProfile(AccessProfileRecord* out)
         AccessProfileEntryToRecord(&entry, out);
         out->Items.clear();
         out->AsRead = entry.Values();
+        out->Version = entry.get_RecordVersion();
         ++m_accessProfileReadPosition;
         result = TRUE;
     });
@@ -305,6 +306,7 @@ BOOL CAccessCDS::GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL 
         AccessProfileEntryToRecord(&entry, out);
         out->Items.clear();
         out->AsRead = entry.Values();
+        out->Version = entry.get_RecordVersion();
         out->DefaultAsRead = m_libManager.GetGlobalConfigItems().DefaultCallAccessProfileAsRead();
         out->ItemsAsRead.reset();
         if (withItems) {
@@ -320,6 +322,7 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
         return FALSE;
     int newId = -1;
     QVariantList asStored;
+    qint64 version = 0;
     const BOOL ok = WriteInTransaction([&] {
         RefuseTakenName(NamedKind::RightsProfile, inOut->Name, 0);
         EnsureAccessProfileEnum();
@@ -334,11 +337,13 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
         newId = entry.get_ProfileID();
         // What it stored, as a read gives it: a later edit or removal compares with it.
         asStored = entry.Values();
+        version = entry.get_RecordVersion();
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(inOut->ProfileID, inOut->Items, inOut->AsRead);
+        KeepForRollback(inOut->ProfileID, inOut->Items, inOut->AsRead, inOut->Version);
         inOut->ProfileID = newId;
         inOut->AsRead = asStored;
+        inOut->Version = version;
         for (AccessProfileItemRecord& item : inOut->Items)
             item.ProfileID = newId;
     }
@@ -354,7 +359,7 @@ void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* re
     if (!entry.get_ProxyValid())
         throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("rights profile"));
     if (!record->AsRead.isEmpty())
-        entry.ReadAs(record->AsRead);
+        entry.ReadAs(record->AsRead, record->Version);
     saved->ItemsAsRead = record->ItemsAsRead;
     if (withItems) {
         // Rules the sheet left as read are not written again.
@@ -371,6 +376,7 @@ void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* re
     AccessProfileRecordToEntry(entry, *record);
     saved->AsRead = entry.Values();
     entry.Update(TRUE);
+    saved->Version = entry.get_RecordVersion();
 }
 
 BOOL CAccessCDS::UpdateAccessProfile(int profileId, AccessProfileRecord* record, BOOL withItems)
@@ -380,9 +386,10 @@ BOOL CAccessCDS::UpdateAccessProfile(int profileId, AccessProfileRecord* record,
     AccessProfileRecord saved;
     if (!WriteInTransaction([&] { WriteAccessProfile(profileId, record, withItems, &saved); }))
         return FALSE;
-    KeepForRollback(record->AsRead, record->ItemsAsRead);
+    KeepForRollback(record->AsRead, record->ItemsAsRead, record->Version);
     record->AsRead = saved.AsRead;
     record->ItemsAsRead = saved.ItemsAsRead;
+    record->Version = saved.Version;
     return TRUE;
 }
 
@@ -400,9 +407,10 @@ BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, AccessProfileRecor
             m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(profileId);
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(record->AsRead, record->ItemsAsRead, record->DefaultAsRead, m_cache.DefaultCallAccessProfileID);
+        KeepForRollback(record->AsRead, record->ItemsAsRead, record->Version, record->DefaultAsRead, m_cache.DefaultCallAccessProfileID);
         record->AsRead = saved.AsRead;
         record->ItemsAsRead = saved.ItemsAsRead;
+        record->Version = saved.Version;
         if (makeDefault && record->DefaultAsRead)
             record->DefaultAsRead = profileId;
     }
@@ -411,7 +419,7 @@ BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, AccessProfileRecor
     return ok;
 }
 
-BOOL CAccessCDS::DeleteAccessProfile(int profileId, const QVariantList& asRead)
+BOOL CAccessCDS::DeleteAccessProfile(int profileId, const AccessProfileRecord& read)
 {
     return CaptureUserDb(IDS_ACCESS_PROFILE_IN_USE, [&] {
         CMTransactionScope scope(m_libManager);
@@ -421,7 +429,8 @@ BOOL CAccessCDS::DeleteAccessProfile(int profileId, const QVariantList& asRead)
         CMAccessProfileEntry entry = profiles.GetObjectByPrimaryKey(profileId);
         if (!entry.get_ProxyValid())
             throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("rights profile"));
-        HoldAsListed(entry, {}, asRead);
+        // Its rules go with it: compared, with the row, by the version the list read.
+        HoldAsRead(entry, read.AsRead, read.Version);
         profiles.Remove(entry);
         m_accessProfileEnum.Update();
         scope.Complete();
@@ -508,6 +517,7 @@ BOOL CAccessCDS::GetFeatureProfiles(std::vector<FeatureProfileRecord>* out)
                 record.Description = entry.get_IsDescriptionNull() ? CString() : StoreText(entry.get_DescriptionPTR());
                 record.MaxUsers = entry.get_IsMaxUsersNull() ? FeatureProfileRecord::NoLimit : entry.get_MaxUsers();
                 record.AsRead = entry.Values();
+                record.Version = entry.get_RecordVersion();
                 record.DefaultAsRead = defaultProfile;
                 const CMFeatureEntryCollection features = entry.get_FeatureEntryCollection();
                 record.FeaturesAsRead.emplace();
@@ -541,6 +551,7 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
         return FALSE;
     int newId = 0;
     QVariantList asStored;
+    qint64 version = 0;
     const BOOL ok = WriteInTransaction([&] {
         for (const CString* name : {&inOut->Name, &inOut->DisplayName})
             RefuseTakenName(NamedKind::FeatureProfile, *name, 0);
@@ -554,16 +565,18 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
             newId = entry.get_FeatureProfileID();
         // What it stored, as a read gives it: a later edit or removal compares with it.
         asStored = entry.Values();
+        version = entry.get_RecordVersion();
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(inOut->FeatureProfileID, inOut->AsRead);
+        KeepForRollback(inOut->FeatureProfileID, inOut->AsRead, inOut->Version);
         inOut->FeatureProfileID = newId;
         inOut->AsRead = asStored;
+        inOut->Version = version;
     }
     return ok;
 }
 
-QVariantList CAccessCDS::WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record)
+QVariantList CAccessCDS::WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record, qint64* version)
 {
     // The name shown is the display name: no other profile may be known by it.
     RefuseTakenName(NamedKind::FeatureProfile, record->DisplayName, featureProfileId);
@@ -573,17 +586,19 @@ QVariantList CAccessCDS::WriteFeatureProfile(int featureProfileId, const Feature
     if (!entry.get_ProxyValid())
         throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("feature profile"));
     if (!record->AsRead.isEmpty())
-        entry.ReadAs(record->AsRead);
+        entry.ReadAs(record->AsRead, record->Version);
     FeatureProfileRecordToEntry(&entry, record);
     // What the sheet now holds, not what another console stored meanwhile.
     const QVariantList asSaved = entry.Values();
     entry.Update(TRUE);
+    *version = entry.get_RecordVersion();
     return asSaved;
 }
 
-void CAccessCDS::KeepFeatureProfileAsSaved(FeatureProfileRecord* record, const QVariantList& asSaved)
+void CAccessCDS::KeepFeatureProfileAsSaved(FeatureProfileRecord* record, const QVariantList& asSaved, qint64 version)
 {
     record->AsRead = asSaved;
+    record->Version = version;
     record->FeaturesAsRead.emplace();
     for (const FeatureRecord& f : record->Features)
         record->FeaturesAsRead->push_back(f.FeatureID);
@@ -594,10 +609,11 @@ BOOL CAccessCDS::UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord
     if (!record)
         return FALSE;
     QVariantList asSaved;
-    if (!WriteInTransaction([&] { asSaved = WriteFeatureProfile(featureProfileId, record); }))
+    qint64 version = 0;
+    if (!WriteInTransaction([&] { asSaved = WriteFeatureProfile(featureProfileId, record, &version); }))
         return FALSE;
-    KeepForRollback(record->AsRead, record->FeaturesAsRead);
-    KeepFeatureProfileAsSaved(record, asSaved);
+    KeepForRollback(record->AsRead, record->FeaturesAsRead, record->Version);
+    KeepFeatureProfileAsSaved(record, asSaved, version);
     return TRUE;
 }
 
@@ -606,8 +622,9 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
     if (!record)
         return FALSE;
     QVariantList asSaved;
+    qint64 version = 0;
     const BOOL ok = WriteInTransaction([&] {
-        asSaved = WriteFeatureProfile(featureProfileId, record);
+        asSaved = WriteFeatureProfile(featureProfileId, record, &version);
         // The default is the server's: not chosen over another console's choice made since the read.
         if (makeDefault && record->DefaultAsRead)
             m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId, *record->DefaultAsRead);
@@ -615,8 +632,8 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
             m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId);
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(record->AsRead, record->FeaturesAsRead, record->DefaultAsRead, m_cache.DefaultFeatureProfileID);
-        KeepFeatureProfileAsSaved(record, asSaved);
+        KeepForRollback(record->AsRead, record->FeaturesAsRead, record->Version, record->DefaultAsRead, m_cache.DefaultFeatureProfileID);
+        KeepFeatureProfileAsSaved(record, asSaved, version);
         if (makeDefault && record->DefaultAsRead)
             record->DefaultAsRead = featureProfileId;
     }
@@ -625,7 +642,7 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
     return ok;
 }
 
-BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId, const QVariantList& asRead)
+BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId, const FeatureProfileRecord& read)
 {
     return CaptureUserDb(IDS_FEATURE_PROFILE_IN_USE, [&] {
         CMTransactionScope scope(m_libManager);
@@ -635,7 +652,8 @@ BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId, const QVariantList& 
         CMFeatureProfileEntry entry = profiles.GetObjectByPrimaryKey(featureProfileId);
         if (!entry.get_ProxyValid())
             throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("feature profile"));
-        HoldAsListed(entry, {}, asRead);
+        // Its features go with it: compared, with the row, by the version the list read.
+        HoldAsRead(entry, read.AsRead, read.Version);
         profiles.Remove(entry);
         m_featureProfileEnum.Update();
         scope.Complete();

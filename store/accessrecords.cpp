@@ -20,6 +20,14 @@ void CAccessCDS::HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& li
         ZConfigStore::CMZSqlMapper::RequireListsAsListed(m_libManager.Session(), *listed);
 }
 
+void CAccessCDS::HoldAsRead(ZConfigStore::CMZEntry& entry, const QVariantList& asRead, qint64 version)
+{
+    if (asRead.isEmpty())
+        throw ZConfigStore::CMZSqlMapper::NoRead(QStringLiteral("record"));
+    entry.ReadAs(asRead, version);
+    entry.HoldListsForRemoval();
+}
+
 CString CAccessCDS::RemovalFailureText(const char* table, const CString& listed) const
 {
     const ZConfigStore::CMZTableDef* def = ZConfigStore::CMZTableCatalog::Definition(QLatin1String(table));

@@ -28,6 +28,8 @@ SignalRelationRecord RecordOf(const CMSignalRelationEntry& e)
     }
     r.TargetSiteID = e.get_SignalToSiteId();
     r.RelationKind = RelationKindOfType(e.get_Type());
+    r.AsRead = e.Values();
+    r.Version = e.get_RecordVersion();
     return r;
 }
 
@@ -163,7 +165,10 @@ void CAccessCDS::StoreRelation(SignalRelationRecord* record, BOOL groupOwner)
         const ZUsers::CMSignalRelationPrimaryCollection stored =
             groupOwner ? m_adminFacade.GetGroupSignalRelations(record->PartyID, true) : m_adminFacade.GetUsersSignalRelations(record->PartyID, true);
         if (stored.ContainsObjectByPrimaryKey(id)) {
+            const CMSignalRelationEntry held = stored.GetObjectByPrimaryKey(id);
             record->SigRelID = id;
+            record->AsRead = held.Values();
+            record->Version = held.get_RecordVersion();
             return;
         }
         RemoveCachedSignalRelation(id);
@@ -189,6 +194,8 @@ void CAccessCDS::StoreRelation(SignalRelationRecord* record, BOOL groupOwner)
     entry.set_SignalToSiteId(record->TargetSiteID);
     m_adminFacade.AddSignalRelation(entry);
     record->SigRelID = entry.get_SigRelID();
+    record->AsRead = entry.Values();
+    record->Version = entry.get_RecordVersion();
     SignalRelationRecord stored = *record;
     stored.PartyKind = groupOwner ? 2 : 1;
     stored.TargetKind = record->TargetKind == 2 ? 2 : 1;
@@ -251,26 +258,26 @@ int CAccessCDS::AddGroupSignalRelation(SignalRelationRecord* record)
     return AddRelation(record, TRUE);
 }
 
-int CAccessCDS::DeleteRelation(int sigRelId)
+int CAccessCDS::DeleteRelation(const SignalRelationRecord& read)
 {
     if (!CaptureStandard([&] {
             EnsureAdminFacade();
-            m_adminFacade.DeleteSignalRelation(sigRelId);
+            m_adminFacade.DeleteSignalRelation(read.SigRelID, read.AsRead, read.Version);
         }))
         return ACCESS_FAILED;
-    RemoveCachedSignalRelation(sigRelId);
+    RemoveCachedSignalRelation(read.SigRelID);
     OnOuterRollback([this] { m_relationsLoaded = FALSE; });
     return ACCESS_OK;
 }
 
-int CAccessCDS::DeleteUserSignalRelation(int, int sigRelId)
+int CAccessCDS::DeleteUserSignalRelation(int, const SignalRelationRecord& read)
 {
-    return DeleteRelation(sigRelId);
+    return DeleteRelation(read);
 }
 
-int CAccessCDS::DeleteGroupSignalRelation(int, int sigRelId)
+int CAccessCDS::DeleteGroupSignalRelation(int, const SignalRelationRecord& read)
 {
-    return DeleteRelation(sigRelId);
+    return DeleteRelation(read);
 }
 
 // ---- one party's relations ----

@@ -27,6 +27,7 @@ struct FileRecord {
     CString LocalPath;             // a file on this computer: upload source or download copy
     // The file's row as the list read it (CMZEntry::Values): its attributes are written against it.
     QVariantList AsRead;
+    qint64 Version = 0;   // the record's version read with AsRead; its removal states it
 };
 
 // The question put to CAccessCDS::GetFileList.

@@ -29,6 +29,7 @@ struct AccessProfileRecord {
     CString Description;
     std::list<AccessProfileItemRecord> Items;
     QVariantList AsRead;                      // the profile's row as its sheet read it (CMZEntry::Values)
+    qint64 Version = 0;                       // the record's version read with AsRead; its removal states it
     std::optional<QStringList> ItemsAsRead;   // its rules as read, in the sheet's terms; unset when not read
     std::optional<QVariant> DefaultAsRead;    // the server's default rights profile as read (null: none); unset when not read
 };
@@ -53,6 +54,7 @@ struct FeatureProfileRecord {
     int AssignedUsers = -1;
     int MaxUsers = NoLimit;
     QVariantList AsRead;   // the profile's row as its sheet read it (CMZEntry::Values), handed back at the save
+    qint64 Version = 0;    // the record's version read with AsRead; its removal states it
     std::optional<std::vector<GUID>> FeaturesAsRead;   // its features as read; unset when not read
     std::optional<QVariant> DefaultAsRead;             // the server's default feature profile as read (null: none); unset when not read
     bool HasLimit() const { return MaxUsers >= 0 && MaxUsers != NoLimit; }

@@ -64,6 +64,7 @@ struct TrunkRecord {
     BYTE TransportData1 = 0;
     std::set<int> PublishedItemIDs; // stored with item type 1
     QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
+    qint64 Version = 0;    // the record's version read with AsRead; its removal states it
     // The list's row as the list read it; unset once a read of the whole row or a save renewed AsRead.
     ListedRow Listed;
     // The published items as the sheet read them: they are written only when the administrator

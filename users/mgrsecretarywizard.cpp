@@ -298,7 +298,7 @@ void MgrSecretaryWizard::CreateRelations()
     const int secretaryId = m_secretary->UserID;
     const auto add = [&](int party, int target, int type) {
         SignalRelationRecord r{0, party, site, kPartyKindUser, target, site, kPartyKindUser, type};
-        return m_access->AddUserSignalRelation(&r) == 0 ? r.SigRelID : -1;
+        return m_access->AddUserSignalRelation(&r) == 0 ? r : SignalRelationRecord();
     };
     // A relation that fails is left out; the pair is set up without it.
     m_createdRelations = {add(managerId, secretaryId, 1), add(managerId, secretaryId, 2), add(secretaryId, managerId, 1),
@@ -312,9 +312,11 @@ void MgrSecretaryWizard::KnowCreatedRelations()
     const int site = m_access->GetLocalSiteID();
     const int managerId = m_managerId;
     const int secretaryId = m_secretary->UserID;
-    const std::vector<int>& r = m_createdRelations;
-    m_relations->AddStoredRelation(secretaryId, managerId, site, site, r[2], r[3], r[0], r[1]);
-    m_relations->AddStoredRelation(managerId, secretaryId, site, site, r[0], r[1], r[2], r[3]);
+    const auto added = [&](size_t i) { return m_createdRelations[i].SigRelID > 0 ? &m_createdRelations[i] : nullptr; };
+    const SignalRelationRecord* ofSecretary[4] = {added(2), added(3), added(0), added(1)};
+    const SignalRelationRecord* ofManager[4] = {added(0), added(1), added(2), added(3)};
+    m_relations->AddStoredRelation(secretaryId, managerId, site, site, ofSecretary);
+    m_relations->AddStoredRelation(managerId, secretaryId, site, site, ofManager);
 }
 
 BOOL MgrSecretaryWizard::RunStep(int* state, UINT* captionId, UINT* textId, CString* name)

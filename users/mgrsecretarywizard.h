@@ -4,6 +4,7 @@
 // secretary, the secretary's voicemail, a name key for each other, one skin), saves both and
 // creates the signal relations between them. It lives on the caller's stack for one Run.
 #include "platform/mfc/cstring.h"
+#include "store/grouprecords.h"
 #include "users/mgrsecretaryalignskin.h"
 #include "users/mgrsecretaryfinal.h"
 #include "users/mgrsecretaryintro.h"
@@ -91,7 +92,7 @@ private:
     std::unique_ptr<CUserData> m_chosen;
     // The keys of the relations created: manager to secretary of types 1 and 2, then secretary to
     // manager (-1 where one failed); empty until created.
-    std::vector<int> m_createdRelations;
+    std::vector<SignalRelationRecord> m_createdRelations;   // as added (SigRelID 0: not added)
     CString m_failureText;
     // The entries offered: those of the node's list that the store held when the wizard opened.
     std::vector<UserSelectionEntry> m_offered;

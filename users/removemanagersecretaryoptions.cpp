@@ -160,7 +160,7 @@ BOOL CRemoveManagerSecretaryOptions::OnWizardFinish()
         const bool removeRelations = m_removeRelations && m_relationsFound && m_access;
         const struct {
             int owner;
-            int relation;
+            const SignalRelationRecord& relation;
         } relations[] = {{m_secretary->UserID, m_secretaryToManagerType2},
                          {m_secretary->UserID, m_secretaryToManagerOther},
                          {m_manager->UserID, m_managerToSecretaryType2},
@@ -178,7 +178,7 @@ BOOL CRemoveManagerSecretaryOptions::OnWizardFinish()
             // With the users: a relation the store will not delete stays, and the pair is
             // still dissolved.
             for (const auto& r : relations) {
-                if (!removeRelations || r.relation == -1)
+                if (!removeRelations || r.relation.SigRelID <= 0)
                     continue;
                 if (m_access->RunStepThatMayFail([&] { return m_access->DeleteUserSignalRelation(r.owner, r.relation) == 0; }))
                     ++deleted;

@@ -2,6 +2,7 @@
 // CRemoveManagerSecretaryOptions: which of the links found between a manager and a secretary are
 // removed; Finish removes them, saves both users and deletes the chosen signal relations.
 #include "platform/mfc/ui/propertypage.h"
+#include "store/grouprecords.h"
 
 class CAccessCDS;
 class CUserData;
@@ -30,10 +31,11 @@ public:
     BOOL m_managerKeyFound = FALSE;
     BOOL m_secretaryKeyFound = FALSE;
     BOOL m_relationsFound = FALSE;
-    int m_secretaryToManagerType2 = -1;
-    int m_secretaryToManagerOther = -1;
-    int m_managerToSecretaryType2 = -1;
-    int m_managerToSecretaryOther = -1;
+    // The pair's relations as read (SigRelID 0: none): Finish deletes each only as read.
+    SignalRelationRecord m_secretaryToManagerType2;
+    SignalRelationRecord m_secretaryToManagerOther;
+    SignalRelationRecord m_managerToSecretaryType2;
+    SignalRelationRecord m_managerToSecretaryOther;
     // What Finish did: both users saved, and the relations it deleted and failed to delete.
     BOOL m_saved = FALSE;
     int m_relationsDeleted = 0;

@@ -87,10 +87,10 @@ BOOL RemoveMgrSecretaryWizard::FindLinks()
         if (r.PartyKind != kRemovePartyKindUser || r.TargetKind != kRemovePartyKindUser)
             continue;
         if (r.PartyID == m_secretary->UserID && r.TargetID == m_manager->UserID) {
-            (r.RelationKind == kRelationType2 ? o.m_secretaryToManagerType2 : o.m_secretaryToManagerOther) = r.SigRelID;
+            (r.RelationKind == kRelationType2 ? o.m_secretaryToManagerType2 : o.m_secretaryToManagerOther) = r;
             o.m_relationsFound = TRUE;
         } else if (r.PartyID == m_manager->UserID && r.TargetID == m_secretary->UserID) {
-            (r.RelationKind == kRelationType2 ? o.m_managerToSecretaryType2 : o.m_managerToSecretaryOther) = r.SigRelID;
+            (r.RelationKind == kRelationType2 ? o.m_managerToSecretaryType2 : o.m_managerToSecretaryOther) = r;
             o.m_relationsFound = TRUE;
         }
     }

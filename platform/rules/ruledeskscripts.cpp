@@ -22,6 +22,9 @@ namespace {
 constexpr int kUserScopes = CMFileScopeUser | CMFileScopeUserShared;
 // The file's id rides with its row.
 constexpr int kFileIdRole = Qt::UserRole;
+// The script's row as the list read it, and the record's version then: its Delete compares them.
+constexpr int kReadRole = Qt::UserRole + 1;
+constexpr int kVersionRole = Qt::UserRole + 2;
 
 
 QString Taken(wchar_t* text)
@@ -90,6 +93,8 @@ void RuleDeskScripts::Refill()
             auto* item = new QListWidgetItem(Taken(e.get_NamePTR()), m_list);
             const GUID id = e.get_FileID();
             item->setData(kFileIdRole, QByteArray(reinterpret_cast<const char*>(&id), sizeof id));
+            item->setData(kReadRole, e.Values());
+            item->setData(kVersionRole, e.get_RecordVersion());
         }
     } catch (const std::exception& e) {
         Fail(RuleDeskErrorText(e));
@@ -171,7 +176,7 @@ bool RuleDeskScripts::Delete(int row)
     GUID fileId{};
     std::memcpy(&fileId, id.constData(), sizeof fileId);
     try {
-        m_session.Manager().GetFilesFacade().DeleteQuadrelFile(fileId);
+        m_session.Manager().GetFilesFacade().DeleteQuadrelFile(fileId, item->data(kReadRole).toList(), item->data(kVersionRole).toLongLong());
     } catch (const std::exception& e) {
         // What was not removed first, then the store's text.
         Fail(tr("The script \"%1\" was not deleted, and nothing was removed.").arg(item->text()) + u'\n' + RuleDeskErrorText(e));

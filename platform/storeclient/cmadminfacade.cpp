@@ -153,10 +153,11 @@ namespace {
 
 // Removes the row of the table by its key only as `asRead` holds it, in the caller's transaction;
 // `unheld`: fields another writer changes all the time, not held to the read. False when the row
-// is not stored or `keep` says it stays.
+// is not stored or `keep` says it stays. `locked`: the row is held under its lock before it is
+// compared (a row an owner's function removes by its key alone, which states nothing).
 bool DeleteRowAsRead(const std::shared_ptr<CMSession>& s, const CMZTableDef& def, int key, const QVariantList& asRead,
                      const QString& kind, const std::vector<int>& unheld = {},
-                     const std::function<bool(const CMZEntry&)>& keep = nullptr)
+                     const std::function<bool(const CMZEntry&)>& keep = nullptr, bool locked = false)
 {
     s->RequireRole(def.writeRole);
     if (asRead.size() != static_cast<qsizetype>(def.fields.size()))
@@ -173,6 +174,15 @@ bool DeleteRowAsRead(const std::shared_ptr<CMSession>& s, const CMZTableDef& def
     for (int f : unheld)
         read[f] = now[f];
     entry.ReadAs(read);
+    if (locked) {
+        try {
+            entry.HoldListsForRemoval();
+        } catch (const CMUserDbException& gone) {
+            if (gone.get_ErrorCode() == CMErrNotFound)
+                return false;
+            throw;
+        }
+    }
     CMZCollection(found).RemoveAt(0);
     CMZSqlMapper::Store(s, *found);
     return true;
@@ -184,7 +194,7 @@ int CMAdminFacade::DeleteAdminUser(int adminUserId, const QVariantList& asRead)
 {
     auto s = SessionOrThrow();
     CMTransactionScope scope(s);
-    const bool deleted = DeleteRowAsRead(s, CMAdminUserEntry::Definition(), adminUserId, asRead, QStringLiteral("administrator"));
+    const bool deleted = DeleteRowAsRead(s, CMAdminUserEntry::Definition(), adminUserId, asRead, QStringLiteral("administrator"), {}, nullptr, true);
     scope.Complete();
     return deleted ? 0 : -1;
 }

@@ -263,7 +263,9 @@ public:
     // already is refused as a duplicate (CMErrDuplicateKey).
     void AddSignalRelation(ZUsers::CMSignalRelationEntry& entry);
     // CMUserDbException (CMErrNotFound) when the relation is gone.
-    void DeleteSignalRelation(int sigRelId);
+    // Only as read: `read` the relation's fields (CMZEntry::Values) and `version` the record's version
+    // read with them. One another connection removed already is taken as removed.
+    void DeleteSignalRelation(int sigRelId, const QVariantList& read, qint64 version);
 
 private:
     // The rows with the trunks that carry each public number filled in.

@@ -100,14 +100,18 @@ void CMAdminFacade::AddSignalRelation(Relation& entry)
     CMZSqlMapper::Store(s, *added);
 }
 
-void CMAdminFacade::DeleteSignalRelation(int sigRelId)
+void CMAdminFacade::DeleteSignalRelation(int sigRelId, const QVariantList& read, qint64 version)
 {
+    if (read.size() != static_cast<qsizetype>(Relation::Definition().fields.size()))
+        throw CMZSqlMapper::NoRead(QStringLiteral("relation"));
     auto s = SessionOrThrow();
     ZUsers::CMSignalRelationPrimaryCollection rows(
         CMZSqlMapper::Select(s, Relation::Definition(), QStringLiteral(R"("SigRelID" = ?)"), {sigRelId}));
     // Another console removed it already: what was asked is done.
     if (rows.get_Count() == 0)
         return;
+    // Compared with the caller's read, not with this one.
+    rows.get_Item(0).ReadAs(read, version);
     rows.RemoveAt(0);
     CMZSqlMapper::Store(s, *rows.Data());
 }

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmfilesfacade.h"
+#include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmsession.h"
@@ -371,7 +372,7 @@ CMByteVector* CMFilesFacade::GetQuadrelFileBuffer(const CMFileListEntry& entry) 
 
 QVariantList CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category,
                                                 bool hidden, bool isPrivate, const wchar_t* description, bool systemFile,
-                                                const wchar_t* culture, bool, const QVariantList* read)
+                                                const wchar_t* culture, bool, const QVariantList* read, qint64* version)
 {
     auto s = SessionOrThrow();
     CMTransactionScope transaction(s);
@@ -418,6 +419,8 @@ QVariantList CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, cons
     }
     if (sets.isEmpty()) {
         transaction.Complete();
+        if (version)
+            *version = old->version;
         return was;
     }
     binds << now[CMFileListEntry::FileID];
@@ -427,6 +430,11 @@ QVariantList CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, cons
                                  [&](int f) { return now.value(f); }, &before, &after);
     if (!before.isEmpty() || !after.isEmpty())
         CMZChangeLog::Append(*s, CMChangeFileStore, FileItem(a.name), before, after);
+    if (version && s->HasRecordVersion("stored_files")) {
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT %1 FROM \"stored_files\" WHERE \"FileID\" = ?").arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn)),
+                              {now[CMFileListEntry::FileID]});
+        *version = q.next() ? q.value(0).toLongLong() : 0;
+    }
     transaction.Complete();
     return now;
 }
@@ -447,8 +455,11 @@ CMFileListEntry CMFilesFacade::CopyQuadrelFile(const GUID& sourceId, const wchar
     return CMFileListEntry(stored->items.front());
 }
 
-void CMFilesFacade::DeleteQuadrelFile(const GUID& fileId)
+void CMFilesFacade::DeleteQuadrelFile(const GUID& fileId, const QVariantList& read, qint64 version)
 {
+    const CMZTableDef& def = CMFileListEntry::Definition();
+    if (read.size() != static_cast<qsizetype>(def.fields.size()))
+        throw CMZSqlMapper::NoRead(QStringLiteral("file"));
     auto s = SessionOrThrow();
     CMTransactionScope transaction(s);
     FileCallTimeout timeout(s, m_timeout);
@@ -456,9 +467,36 @@ void CMFilesFacade::DeleteQuadrelFile(const GUID& fileId)
     if (!old)
         ThrowFileGone();
     RequireFileRoles(*s, old->Value(CMFileListEntry::UserID).toInt(), old->Value(CMFileListEntry::SystemFile).toBool());
+    // The file as the caller read it: a field another connection changed since is named.
+    // (A read is a list's, in the values' form, or what an attributes' save answered, in the columns'.)
+    const auto requireAsRead = [&](const CMZEntryData& now) {
+        const QVariantList was = EntryColumns(now);
+        for (int f = 0; f < static_cast<int>(def.fields.size()); ++f)
+            if (const CMZFieldType type = def.fields[static_cast<size_t>(f)].type;
+                !CMZSqlMapper::ReadAlike(type, CMZValue::FromVariant(type, read.value(f)), now.values[static_cast<size_t>(f)]) &&
+                !CMZSqlMapper::ReadAlike(type, CMZValue::FromColumn(type, read.value(f)), now.values[static_cast<size_t>(f)]))
+                throw CMZSqlMapper::ChangedSinceRead(s, CMChangeFileStore, FileItem(was[CMFileListEntry::Name].toString()),
+                                                     QLatin1String(def.fields[static_cast<size_t>(f)].name));
+    };
+    requireAsRead(*old);
     const QVariantList was = EntryColumns(*old);
-    if (s->Exec(QStringLiteral("DELETE FROM \"stored_files\" WHERE \"FileID\" = ?"), {was[CMFileListEntry::FileID]}).numRowsAffected() == 0)
-        ThrowFileGone();
+    // The statement states the version read: a change committed meanwhile, or one it waits for,
+    // leaves the file.
+    const bool stated = version != 0 && s->HasRecordVersion(def.table);
+    QVariantList binds{was[CMFileListEntry::FileID]};
+    if (stated)
+        binds << version;
+    if (s->Exec(QStringLiteral("DELETE FROM \"stored_files\" WHERE \"FileID\" = ?%1")
+                    .arg(stated ? QStringLiteral(" AND %1 = ?").arg(CMZSqlMapper::Quote(CMStoreRecords::VersionColumn)) : QString()),
+                binds)
+            .numRowsAffected() == 0) {
+        const auto now = FindFile(s, fileId);
+        if (!now)
+            ThrowFileGone();
+        requireAsRead(*now);
+        throw CMUserDbException(CMErrConcurrency,
+                                CMZSqlMapper::RecordChangedText(FileItem(was[CMFileListEntry::Name].toString()), QStringLiteral("another administrator")));
+    }
     CMZChangeLog::Append(*s, CMChangeFileStore, FileItem(was[CMFileListEntry::Name].toString()), DescribeFile(was), QString());
     transaction.Complete();
 }

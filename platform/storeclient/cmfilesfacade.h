@@ -65,14 +65,18 @@ public:
     // Name, scope, category, flags, description and culture; the owner never changes. With `read`
     // (the file's fields in field order as the caller read them, CMZEntry::Values), an attribute put
     // as it was read keeps what the store holds, whatever its stored form, and one another connection
-    // changed since is refused, naming it. Answers the file's fields as stored after the write.
+    // changed since is refused, naming it. Answers the file's fields as stored after the write, and
+    // in `version` the record's version then.
     QVariantList ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category, bool hidden,
                                      bool isPrivate, const wchar_t* description, bool systemFile, const wchar_t* culture,
-                                     bool reserved, const QVariantList* read = nullptr);
+                                     bool reserved, const QVariantList* read = nullptr, qint64* version = nullptr);
     CMFileListEntry CopyQuadrelFile(const GUID& sourceId, const wchar_t* name, int scope, int userId, const wchar_t* category,
                                     bool hidden, bool isPrivate, const wchar_t* description, bool systemFile,
                                     const wchar_t* culture, bool reserved, bool overwrite);
-    void DeleteQuadrelFile(const GUID& fileId);
+    // Removes the file only as the caller read it: `read` its fields in field order (CMZEntry::Values)
+    // and `version` the record's version read with them (get_RecordVersion); a field another
+    // connection changed since is named, any other change refuses as the record's.
+    void DeleteQuadrelFile(const GUID& fileId, const QVariantList& read, qint64 version);
     // The size in bytes of every file in the store.
     LONGLONG GetTotalFileSize() const;
     // Removes the private folder of local copies (at disconnect).

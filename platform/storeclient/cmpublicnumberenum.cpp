@@ -8,7 +8,14 @@ namespace ZConfigStore::ZUsers {
 
 void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const CMZEntryData& listed)
 {
-    DeleteAsRead(publicNumberId, [&](CMZEntry& stored) { stored.ReadAs(listed); });
+    DeleteAsRead(publicNumberId, [&](CMZEntry& stored) {
+        stored.ReadAs(listed);
+        // A mapping's list shows the public number under a name of its own: the number the
+        // question named is compared too, so that one another console changed since stays.
+        const int shown = listed.def->FieldIndex(QStringLiteral("PublicNumber"));
+        if (shown >= 0 && listed.def->base && &listed.def->base() == &CMPublicNumberEntry::Definition())
+            stored.Data()->Put(CMPublicNumberEntry::Number, listed.Value(shown));
+    });
 }
 
 void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const QVariantList& asRead)

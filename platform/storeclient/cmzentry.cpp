@@ -339,6 +339,19 @@ void CMZEntry::ReadAs(const QVariantList& values)
     d->heldToRead = true;
 }
 
+void CMZEntry::ReadAs(const QVariantList& values, qint64 version)
+{
+    ReadAs(values);
+    auto* d = RequireAs<CMZEntryData>();
+    if (d->heldToRead)
+        d->version = version;
+}
+
+qint64 CMZEntry::get_RecordVersion() const
+{
+    return RequireAs<CMZEntryData>()->version;
+}
+
 void CMZEntry::ReadAs(const CMZEntryData& listed, const std::vector<int>& read)
 {
     auto* d = RequireAs<CMZEntryData>();

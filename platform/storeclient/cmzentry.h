@@ -174,6 +174,11 @@ public:
     // not written, so another connection's change of it stays; one set to another value is refused
     // by Update when another connection changed it since that read.
     void ReadAs(const QVariantList& values);
+    // The same with the record's version that read carried (get_RecordVersion then), which a
+    // removal states: a row of the record changed since refuses it.
+    void ReadAs(const QVariantList& values, qint64 version);
+    // The record's version as this entry read it (CMStoreRecords); 0 where the row carries none.
+    qint64 get_RecordVersion() const;
     // The same from a row a list read: of this table, or of a view that lists it (CMZTableDef::base,
     // the view's fields of the row's columns), of the fields among `read` (empty: all).
     void ReadAs(const CMZEntryData& listed, const std::vector<int>& read = {});

@@ -608,6 +608,27 @@ qint64 StoredVersion(const std::shared_ptr<CMSession>& session, const CMZEntryDa
     if (e.def->primaryKey.size() == 1)
         for (const CMZChildDef& child : e.def->children)
             lists.emplace_back(&child, e.Column(e.def->primaryKey[0]));
+    // The list of the newest logged change of the record's rows is named, as a list compare names
+    // it (a profile's rules, a trunk's number ranges); a change the log did not see names the record.
+    const CMZChildDef* newest = nullptr;
+    qint64 newestId = -1;
+    for (const auto& [child, parent] : lists) {
+        try {
+            QStringList where;
+            QVariantList binds;
+            ChangesOfRows(session, *child, parent, &where, &binds);
+            if (where.isEmpty())
+                continue;
+            QSqlQuery log = session->Exec(QStringLiteral("SELECT MAX(\"ID\") FROM \"change_log\" WHERE %1").arg(where.join(QStringLiteral(" OR "))), binds);
+            if (log.next() && !log.value(0).isNull() && log.value(0).toLongLong() > newestId) {
+                newestId = log.value(0).toLongLong();
+                newest = child;
+            }
+        } catch (const CMException&) {
+        }
+    }
+    if (newest)
+        throw CMZSqlMapper::ListChangedSinceRead(session, *e.def, ValuesOf(e), ListName(*newest), &newest->table());
     QString who = LastChangeOfRows(session, lists);
     if (who.isEmpty())
         who = QStringLiteral("another administrator");

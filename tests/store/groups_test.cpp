@@ -540,7 +540,11 @@ TEST_P(GroupsTest, WritesNeedTheOwnersChangeRight)
     EXPECT_EQ(uma.AddGroupSignalRelation(&groupOwned), 6);
     EXPECT_EQ(uma.AddGroupMember(sales, anna, INT_MIN), 6);
     const int self = Int(QStringLiteral(R"(SELECT MIN("SigRelID") FROM "signal_relations" WHERE "GroupId" = ?)"), {sales});
-    EXPECT_EQ(uma.DeleteGroupSignalRelation(sales, self), 6);
+    std::vector<SignalRelationRecord> read;
+    ASSERT_TRUE(uma.GetGroupSignalRelations(sales, &read));
+    const auto held = std::find_if(read.begin(), read.end(), [&](const SignalRelationRecord& r) { return r.SigRelID == self; });
+    ASSERT_NE(held, read.end());
+    EXPECT_EQ(uma.DeleteGroupSignalRelation(sales, *held), 6);
     EXPECT_EQ(RelationCount(), 3);
     EXPECT_EQ(Members(sales), QString());
 }

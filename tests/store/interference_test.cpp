@@ -76,46 +76,10 @@ void LogOnAsTheOther(ZConfigStore::CMLibManager& m)
 // or an edit that compares less than the record's rows). Keyed "writer / kind / the other's
 // change"; a key here that no longer fails is printed, so that it can go.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"DeleteAccessProfile / child+ / +access_profile_items",
-     "versions: a rights profile's Delete compares only the profile's own row, not its rules"},
-    {"DeleteAccessProfile / child+ held / +access_profile_items",
-     "versions: a rights profile's Delete compares only the profile's own row, not its rules"},
-    {"DeleteAccessProfile / child~ / access_profile_items.CalledParty",
-     "versions: a rights profile's Delete compares only the profile's own row, not its rules"},
-    {"DeleteAdminUser / field held / admin_users.WindowsIdentitiy",
-     "versions: the account is compared before the row's lock and the delete does not state what it read"},
-    {"DeleteFeatureProfile / child+ / +feature_profile_entries",
-     "versions: a feature profile's Delete compares only the profile's own row, not its features"},
-    {"DeleteFeatureProfile / child+ held / +feature_profile_entries",
-     "versions: a feature profile's Delete compares only the profile's own row, not its features"},
-    {"DeleteFile / field / stored_files.Description",
-     "versions: a stored file's Delete compares nothing"},
-    {"DeleteFile / field held / stored_files.Description",
-     "versions: a stored file's Delete compares nothing"},
-    {"DeleteGroupSignalRelation / field / signal_relations.SiteId",
-     "versions: a relation's Delete compares with a read made inside the delete"},
-    {"DeletePort / child+ / +port_number_ranges",
-     "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
-    {"DeletePort / child+ held / +port_number_ranges",
-     "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
-    {"DeletePort / child~ / port_number_ranges.CountryCode",
-     "versions: a trunk's Delete compares only the trunk's own row, not its number ranges"},
-    {"DeletePublicNumberEntry / child~ / public_numbers.Number",
-     "versions: a number mapping's Delete compares only the internal number"},
-    {"DeleteUserSignalRelation / field / signal_relations.SiteId",
-     "versions: a relation's Delete compares with a read made inside the delete"},
     {"SetFaxClientLocalSettings / child- / -fax_client_settings",
      "versions: the user's fax settings another console removed are written back"},
     {"SetUserData / child- / -fax_client_settings",
      "versions: the user's fax settings another console removed are written back by the user's sheet"},
-    {"store library DeleteQuadrelFile / field / stored_files.Description",
-     "versions: the rule editor's script Delete compares nothing"},
-    {"store library DeleteQuadrelFile / field held / stored_files.Description",
-     "versions: the rule editor's script Delete compares nothing"},
-    {"DeleteAccessProfile / child~ held / access_profile_items.CalledParty",
-     "versions: a rule changed in a transaction held open while the rights profile's one-statement removal runs is removed with it"},
-    {"DeletePort / child~ held / port_number_ranges.CountryCode",
-     "versions: a number range changed in a transaction held open while the trunk's one-statement removal runs is removed with it"},
     {"SetUserData / child- held / -fax_client_settings",
      "versions: the user's sheet writes back fax settings another console removed in a transaction held open meanwhile"},
 };
@@ -685,7 +649,7 @@ std::map<std::string, Driver> Drivers()
                                                 m->set_WSBaseUrl(kServer.toStdWString().c_str());
                                                 return [&c, m, f] {
                                                     try {
-                                                        m->GetFilesFacade().DeleteQuadrelFile(f.FileID);
+                                                        m->GetFilesFacade().DeleteQuadrelFile(f.FileID, f.AsRead, f.Version);
                                                         return true;
                                                     } catch (const std::exception& e) {
                                              // The window shows the store's text.
@@ -762,9 +726,10 @@ std::map<std::string, Driver> Drivers()
                           const int party = group ? Sales(c) : Anna(c);
                           std::vector<SignalRelationRecord> read;
                           group ? c.mine.GetGroupSignalRelations(party, &read) : c.mine.GetUserSignalRelations(party, &read);
-                          if (std::none_of(read.begin(), read.end(), [rel](const SignalRelationRecord& r) { return r.SigRelID == rel; })) return {};
-                          return [&c, party, group, rel] {
-                              return (group ? c.mine.DeleteGroupSignalRelation(party, rel) : c.mine.DeleteUserSignalRelation(party, rel)) == 0;
+                          const auto held = std::find_if(read.begin(), read.end(), [rel](const SignalRelationRecord& r) { return r.SigRelID == rel; });
+                          if (held == read.end()) return {};
+                          return [&c, party, group, r = *held] {
+                              return (group ? c.mine.DeleteGroupSignalRelation(party, r) : c.mine.DeleteUserSignalRelation(party, r)) == 0;
                           };
                       },
                       {}, true};
@@ -851,7 +816,7 @@ std::map<std::string, Driver> Drivers()
                                           {}, false, {QStringLiteral("Description")}};
     d["DeleteAccessProfile"] = {"rights profile", "access_profiles", NightCalls,
                                 [](Ctx& c, int id) -> Write {
-                                    const QVariantList read = RecordReads::AccessProfile(c.mine, id);
+                                    const AccessProfileRecord read = RecordReads::AccessProfile(c.mine, id);
                                     return [&c, id, read] { return c.mine.DeleteAccessProfile(id, read) != FALSE; };
                                 },
                                 {}, true};
@@ -880,7 +845,7 @@ std::map<std::string, Driver> Drivers()
                                            {}, false, {QStringLiteral("Description")}};
     d["DeleteFeatureProfile"] = {"feature profile", "feature_profiles", Office,
                                  [](Ctx& c, int id) -> Write {
-                                     const QVariantList read = RecordReads::FeatureProfile(c.mine, id);
+                                     const FeatureProfileRecord read = RecordReads::FeatureProfile(c.mine, id);
                                      return [&c, id, read] { return c.mine.DeleteFeatureProfile(id, read) != FALSE; };
                                  },
                                  {}, true};

@@ -185,7 +185,7 @@ TEST_P(OneWriteTest, ARowAnotherConsoleRemovedIsRemovedForAnApplyThatRemovesItTo
     CRelationData relations(&mine, TRUE);
     ASSERT_EQ(relations.Load(anna), 0);
     ASSERT_EQ(relations.Members.size(), 1u);
-    ASSERT_EQ(theirs.DeleteUserSignalRelation(anna, toBernd.SigRelID), 0);
+    ASSERT_EQ(theirs.DeleteUserSignalRelation(anna, toBernd), 0);
     relations.RemoveMember(0);
     user.SetComment(L"on leave");
     EXPECT_TRUE(mine.RunAsOneWrite([&] { return user.SaveRecord() && relations.Save() == 0; }, nullptr))

@@ -17,6 +17,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 using namespace ZConfigStore;
 
 // ---- phonebook ----
@@ -486,4 +488,71 @@ TEST_P(RecordOpsStoreTest, AManagerOfTheSameLogOnSharesTheConnectionWithoutClosi
     EXPECT_TRUE(shared->IsOpen()) << "a borrower leaves the connection open";
     auto own = open(FALSE);
     EXPECT_NE(own->Session(), shared) << "without pooling a manager logs on by itself";
+}
+
+// A record this console saved is deleted with what that save left it holding: the save renews the
+// record's version with its read, so the Delete that states it finds the record as saved (a version
+// left as first read would refuse the console's own change as another's).
+TEST_P(RecordOpsStoreTest, ARecordThisConsoleSavedIsDeletedWithWhatItSaved)
+{
+    const int lines = Id(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name", "PortBundleType") VALUES ('Lines', 1) RETURNING "PortBundleID")"));
+    const int s2m = Id(QStringLiteral(R"(INSERT INTO "ports" ("Name", "PortBundleID") VALUES ('S2M', ?) RETURNING "PortID")"), {lines});
+    store.Scalar(QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "Category", "Scope", "FileSize", "Content")
+                                   VALUES ('{00000000-0000-0000-0000-000000000101}', 'Hold.wav', 'Sounds', 64, 4, ?) RETURNING 1)"),
+                 {QByteArray("RIFF")});
+    const int bob = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bob Kern') RETURNING "UserID")"));
+    struct Case {
+        const char* kind;
+        std::function<bool()> saveThenDelete;
+    };
+    const Case cases[] = {
+        {"rights profile",
+         [&] {
+             AccessProfileRecord r;
+             r.Name = L"Night calls";
+             if (!access.AddAccessProfile(&r)) return false;
+             AccessProfileItemRecord rule;
+             rule.CalledParty = L"0900*";
+             rule.Deny = true;
+             r.Items.push_back(rule);
+             r.ItemsAsRead = QStringList();
+             return access.UpdateAccessProfile(r.ProfileID, &r, TRUE) && access.DeleteAccessProfile(r.ProfileID, r);
+         }},
+        {"feature profile",
+         [&] {
+             FeatureProfileRecord r;
+             r.Name = r.DisplayName = L"Office";
+             if (!access.AddFeatureProfile(&r)) return false;
+             r.Description = L"Edited";
+             return access.UpdateFeatureProfile(r.FeatureProfileID, &r) && access.DeleteFeatureProfile(r.FeatureProfileID, r);
+         }},
+        {"trunk",
+         [&] {
+             auto r = RecordReads::Trunk(access, s2m, lines);
+             r->Description = L"Edited";
+             return access.UpdatePort(r.get()) && access.DeletePort(s2m, lines, r.get());
+         }},
+        {"file",
+         [&] {
+             std::list<FileRecord> files;
+             FileListFilter filter;
+             filter.NamePattern = L"Hold.wav";
+             if (!access.GetFileList(&files, &filter) || files.size() != 1) return false;
+             FileRecord r = files.front();
+             const FileRecord read = r;
+             r.Description = L"Edited";
+             return access.ModifyFileAttributes(&r, &read) && access.DeleteFile(&r);
+         }},
+        {"relation",
+         [&] {
+             SignalRelationRecord r{0, anna, 0, 1, bob, 0, 1, 1};
+             return access.AddUserSignalRelation(&r) == 0 && access.DeleteUserSignalRelation(anna, r) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_TRUE(c.saveThenDelete()) << access.GetLastErrorText().q().toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("access_profiles")) + Count(QStringLiteral("feature_profiles")), 0);
+    EXPECT_EQ(Count(QStringLiteral("ports")) + Count(QStringLiteral("stored_files")) + Count(QStringLiteral("signal_relations")), 0);
 }

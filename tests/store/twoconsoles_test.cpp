@@ -11,6 +11,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/pagefields.h"
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/faxrecords.h"
@@ -1803,13 +1804,16 @@ TEST_P(TwoConsolesTest, TheSameTrunkNumberRangeFromTwoConsolesIsStoredOnce)
 }
 
 // A mapping's Delete compares with the row its list showed: another console mapped the public
-// number to another internal number since, and the Delete keeps the mapping, naming the change; a
-// mapping nobody changed since the list read it is deleted.
+// number to another internal number since, or gave it another number (the question named the one
+// the list showed), and the Delete keeps the mapping, naming the change by the page's label and the
+// mapping as its list names it; a mapping nobody changed since the list read it is deleted.
 TEST_P(TwoConsolesTest, AMappingRemappedSinceItsListShowedItIsNotDeleted)
 {
     const int anna = store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Anna') RETURNING "UserID")")).toInt();
-    for (const bool remapped : {true, false}) {
-        SCOPED_TRACE(remapped ? "remapped" : "left alone");
+    enum Change { Remapped, Renumbered, LeftAlone };
+    for (const Change change : {Remapped, Renumbered, LeftAlone}) {
+        SCOPED_TRACE(change == Remapped ? "remapped" : change == Renumbered ? "renumbered" : "left alone");
+        const bool changed = change != LeftAlone;
         store.Scalar(QStringLiteral(R"(DELETE FROM "public_numbers")"));
         store.Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers")"));
         NumberMappingRecord added;
@@ -1820,18 +1824,25 @@ TEST_P(TwoConsolesTest, AMappingRemappedSinceItsListShowedItIsNotDeleted)
         NumberMappingRecord listed;
         ASSERT_TRUE(mine.GetFirstNumberMapping(&listed)) << mine.GetLastErrorText().q().toStdString();
         ASSERT_TRUE(listed.Listed);
-        if (remapped) {
+        if (change == Remapped) {
             const int other = store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('280', ?) RETURNING "InternalNumberID")"),
                                            {anna}).toInt();
             store.Scalar(QStringLiteral(R"(UPDATE "public_numbers" SET "InternalNumberID" = ?)"), {other});
+        } else if (change == Renumbered) {
+            store.Scalar(QStringLiteral(R"(UPDATE "public_numbers" SET "Number" = '+49 30 278')"));
         }
         const bool deleted = mine.DeletePublicNumberEntry(listed.PublicNumberID, listed.Listed) != FALSE;
         const int left = store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers")")).toInt();
-        EXPECT_EQ(deleted, !remapped);
-        EXPECT_EQ(left, remapped ? 1 : 0);
-        if (remapped) {
-            const QString box = mine.RemovalFailureText("public_numbers", L"+49 30 279").q();
-            EXPECT_TRUE(box.contains(QStringLiteral("+49 30 279")) && box.contains(QStringLiteral(" was changed by "))) << box.toStdString();
+        EXPECT_EQ(deleted, !changed);
+        EXPECT_EQ(left, changed ? 1 : 0);
+        if (changed) {
+            const QString box = mine.RemovalFailureText("public_numbers", L"279 -> +49 30 279").q();
+            EXPECT_TRUE(box.contains(QStringLiteral("279 -> +49 30 279")) && box.contains(QStringLiteral(" was changed by "))) << box.toStdString();
+            if (change == Renumbered) {
+                const QString label = CPageFields::Of("public_numbers", "Number").label;
+                EXPECT_TRUE(box.contains(label.isEmpty() ? QStringLiteral("Number") : label)) << box.toStdString();
+                EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Number" FROM "public_numbers")")).toString(), QStringLiteral("+49 30 278"));
+            }
         }
     }
 }

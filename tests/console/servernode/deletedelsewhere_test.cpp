@@ -234,8 +234,8 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
     const ListedRow goneListed = RecordReads::User(mine, gone);
     const ListedRow goneGroupListed = RecordReads::Group(mine, goneGroup);
     const LocationRecord goneLocationRead = RecordReads::Location(mine, goneLocation);
-    const QVariantList featureRead = RecordReads::FeatureProfile(mine, feature.FeatureProfileID);
-    const QVariantList rightsRead = RecordReads::AccessProfile(mine, rightsId);
+    const FeatureProfileRecord featureRead = RecordReads::FeatureProfile(mine, feature.FeatureProfileID);
+    const AccessProfileRecord rightsRead = RecordReads::AccessProfile(mine, rightsId);
     ASSERT_EQ(theirs.DeleteUser(gone, RecordReads::User(theirs, gone)), 0) << theirs.GetLastErrorText().q().toStdString();
     ASSERT_EQ(theirs.DeleteGroup(goneGroup, RecordReads::Group(theirs, goneGroup), {}), 0) << theirs.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(theirs.DeleteLocation(goneLocation, RecordReads::Location(theirs, goneLocation))) << theirs.GetLastErrorText().q().toStdString();
