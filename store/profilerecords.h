@@ -31,6 +31,8 @@ struct AccessProfileRecord {
     QVariantList AsRead;                      // the profile's row as its sheet read it (CMZEntry::Values)
     std::optional<QStringList> ItemsAsRead;   // its rules as read, in the sheet's terms; unset when not read
     std::optional<QVariant> DefaultAsRead;    // the server's default rights profile as read (null: none); unset when not read
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // A client feature: in the server's list with its texts, or in a profile with its entry's key.
@@ -55,6 +57,8 @@ struct FeatureProfileRecord {
     QVariantList AsRead;   // the profile's row as its sheet read it (CMZEntry::Values), handed back at the save
     std::optional<std::vector<GUID>> FeaturesAsRead;   // its features as read; unset when not read
     std::optional<QVariant> DefaultAsRead;             // the server's default feature profile as read (null: none); unset when not read
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
     bool HasLimit() const { return MaxUsers >= 0 && MaxUsers != NoLimit; }
 };
 
