@@ -614,7 +614,7 @@ BOOL CComponent::SelectionStatus(CFolder* node, LPARAM item, const std::vector<L
     // list's count, not a count of the node's own list, which is not shown.
     CFolder* parent = node->GetParent();
     const bool row = m_shownScopeItem && node->m_scopeItem != m_shownScopeItem && parent && parent->m_scopeItem == m_shownScopeItem;
-    return (row ? parent : node)->GetStatusText(status, FALSE, nullptr);
+    return (row ? parent : node)->ListStatusText(status);
 }
 
 bool CComponent::SelectedInList(CFolder** node, LPARAM* item, std::vector<LPARAM>* values)
@@ -659,7 +659,7 @@ void CComponent::ShowListCount()
         std::vector<LPARAM> values;
         const bool selected = SelectedInList(&node, &item, &values) && SelectionStatus(node, item, values, &status);
         node = selected ? nullptr : m_root->FindFolder(reinterpret_cast<void*>(m_shownCookie));
-        if (!selected && (!node || !node->GetStatusText(&status, FALSE, nullptr))) status.Empty();
+        if (!selected && (!node || !node->ListStatusText(&status))) status.Empty();
     }
     m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
 }

@@ -244,15 +244,28 @@ BOOL CFolder::ChildrenStatusText(CString* text, int countOrItemFlag) const
     return TRUE;
 }
 
-CString CFolder::ItemCountText(int count, int cut)
+CString CFolder::ItemCountText(int count)
 {
     CString text;
     text.Format(LoadText(count == 1 ? IDS_STATUS_ONE_ITEM : IDS_STATUS_ITEM_COUNT).GetString(), count);
-    if (cut > 0) {
-        CString count = text;
-        text.FormatMessage(LoadText(IDS_STATUS_ROWS_CUT).GetString(), count.GetString(), cut);
-    }
     return text;
+}
+
+BOOL CFolder::ListStatusText(CString* text)
+{
+    if (!text || !GetStatusText(text, 0, nullptr))
+        return FALSE;
+    // Said once, after the list's own text, whatever the node counts.
+    if (const int cut = CutRows(); cut > 0 && !text->IsEmpty()) {
+        const CString count = *text;
+        text->FormatMessage(LoadText(IDS_STATUS_ROWS_CUT).GetString(), count.GetString(), cut);
+    }
+    return TRUE;
+}
+
+int CFolder::CutRows() const
+{
+    return CountCut(m_children, [](const CFolder* c) { return c->m_rowCut; });
 }
 
 BOOL CFolder::CopyItem(LPARAM, void**) { return FALSE; }

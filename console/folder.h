@@ -155,9 +155,22 @@ public:
     virtual int GetRefreshInterval();
     virtual UINT OnDoubleClick(LPARAM item, BOOL* handled);
     virtual BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items);
-    // The status line of a list of `count` rows ("1 item", "12 items"), saying once how many of
-    // them show a stored text cut (at a NUL character, where the console's texts end).
-    static CString ItemCountText(int count, int cut = 0);
+    // The status line of a list of `count` rows ("1 item", "12 items").
+    static CString ItemCountText(int count);
+    // The status line of the node's own list (GetStatusText with nothing selected), saying once
+    // after it how many of its rows show a stored text cut (CutRows).
+    BOOL ListStatusText(CString* text);
+    // How many rows of the node's list show a stored text cut (at a NUL character, where the
+    // console's texts end): by default its children marked so (m_rowCut); a node listing result
+    // records counts those whose record the store layer marked so (the records' Cut).
+    virtual int CutRows() const;
+    template <typename Rows, typename Cut> static int CountCut(const Rows& rows, Cut cut)
+    {
+        int n = 0;
+        for (const auto& row : rows)
+            n += cut(row) ? 1 : 0;
+        return n;
+    }
     // The status line of a node listing its children: how many, or how many of them are selected;
     // one selected row has its own text (FALSE).
     BOOL ChildrenStatusText(CString* text, int countOrItemFlag) const;
@@ -213,6 +226,8 @@ public:
     CString m_displayName;
     BOOL m_resultPaneShown = FALSE;
     BOOL m_canHaveChildren = FALSE;
+    // A node listed as a row of its parent's list that shows a stored text cut.
+    bool m_rowCut = false;
 
 protected:
     SnapinRootState* m_root = nullptr;

@@ -67,6 +67,7 @@ public:
     BOOL CanWrite();
     CAccessCDS* Access() const;
     int EntryCount() const { return static_cast<int>(m_rows.size()); }
+    int CutRows() const override { return CountCut(m_rows, [](const PhonebookRow& row) { return row.record && row.record->Cut; }); }
 
 private:
     PhonebookRow* RowOf(LPARAM item) const;

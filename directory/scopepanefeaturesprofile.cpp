@@ -32,6 +32,7 @@ void CScopePaneFeaturesProfile::SetRecord(const FeatureProfileRecord& record)
 {
     m_record = record;
     m_displayName = record.DisplayName;
+    m_rowCut = record.Cut;
 }
 
 bool CScopePaneFeaturesProfile::IsDefault() const

@@ -42,6 +42,7 @@ CScopePaneLocation::CScopePaneLocation(SnapinRootState* root, CPBXServer* server
 {
     m_canHaveChildren = TRUE;
     m_displayName = record.Name;
+    m_rowCut = record.Cut;
 }
 
 CScopePaneLocation::~CScopePaneLocation() = default;
@@ -61,6 +62,7 @@ void CScopePaneLocation::TakeRecord(const LocationRecord& record)
 {
     m_record = record;
     m_displayName = record.Name;
+    m_rowCut = record.Cut;
 }
 
 bool CScopePaneLocation::IsDefault()

@@ -274,16 +274,7 @@ BOOL CScopePaneLocations::GetStatusText(CString* text, int countOrItemFlag, cons
 {
     // The locations the list shows, also when the node is selected before its children are made.
     CreateChildren();
-    if (!ChildCountStatusText(text, countOrItemFlag, static_cast<int>(m_children.size())))
-        return FALSE;
-    // A row that shows a stored text cut is said once, after the count.
-    int cut = 0;
-    for (CFolder* child : m_children)
-        if (const auto* location = dynamic_cast<CScopePaneLocation*>(child); location && location->Record().Cut)
-            ++cut;
-    if (countOrItemFlag == 0 && cut > 0)
-        *text = CFolder::ItemCountText(static_cast<int>(m_children.size()), cut);
-    return TRUE;
+    return ChildCountStatusText(text, countOrItemFlag, static_cast<int>(m_children.size()));
 }
 
 BOOL CScopePaneLocations::ChildCountStatusText(CString* text, int countOrItemFlag, int children)

@@ -41,6 +41,7 @@ public:
     BOOL CanWrite();
     CAccessCDS* Access() const;
     int RowCount() const { return static_cast<int>(m_rows.size()); }
+    int CutRows() const override { return CountCut(m_rows, [](const NumberMappingRow& row) { return row.record.Cut; }); }
     // The wizard as the commands prepare it (public numbers, the mode's lists), before Run.
     void PrepareWizard(CAddNumberMappingWizard& wizard, int mode);
 

@@ -32,6 +32,7 @@ void CScopePaneRightProfile::SetRecord(const AccessProfileRecord& record)
 {
     m_record = record;
     m_displayName = record.Name;
+    m_rowCut = record.Cut;
 }
 
 bool CScopePaneRightProfile::IsDefault() const

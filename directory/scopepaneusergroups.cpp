@@ -83,6 +83,7 @@ void CScopePaneUserGroups::CreateChildren()
     GroupListRecord* row = nullptr;
     for (BOOL more = access->GetFirstGroup(&row); more; more = access->GetNextGroup(&row)) {
         auto* node = new CScopePaneUserGroup(row->GroupID, m_root, m_server, row->IsEveryoneGroup);
+        node->m_rowCut = row->Cut;
         InsertChildSorted(node, nullptr);
         access->FreeGroupListRecord(row);
         row = nullptr;
@@ -292,11 +293,11 @@ UINT CScopePaneUserGroups::ReloadResultData(FolderInsertion*)
     if (!access)
         return FolderFlags::ReloadSelectNode;
     BeginWaitCursor();
-    std::unordered_map<int, BOOL> groups; // ID -> everyone
+    std::unordered_map<int, std::pair<BOOL, bool>> groups; // ID -> everyone, a text cut
     std::vector<int> order;
     GroupListRecord* row = nullptr;
     for (BOOL more = access->GetFirstGroup(&row); more; more = access->GetNextGroup(&row)) {
-        groups.emplace(row->GroupID, row->IsEveryoneGroup);
+        groups.emplace(row->GroupID, std::pair<BOOL, bool>(row->IsEveryoneGroup, row->Cut));
         order.push_back(row->GroupID);
         access->FreeGroupListRecord(row);
         row = nullptr;
@@ -320,7 +321,8 @@ UINT CScopePaneUserGroups::ReloadResultData(FolderInsertion*)
             delete node;
             continue;
         }
-        const BOOL everyone = found->second;
+        const BOOL everyone = found->second.first;
+        node->m_rowCut = found->second.second;
         groups.erase(found);
         const auto update = [node, everyone, console] {
             node->RefreshFromGroupView();
@@ -337,7 +339,8 @@ UINT CScopePaneUserGroups::ReloadResultData(FolderInsertion*)
         const auto found = groups.find(id);
         if (found == groups.end())
             continue;
-        auto* node = new CScopePaneUserGroup(id, m_root, m_server, found->second);
+        auto* node = new CScopePaneUserGroup(id, m_root, m_server, found->second.first);
+        node->m_rowCut = found->second.second;
         AddChild(node);
         if (console && m_scopeItem)
             console->InsertScopeItem(this, FolderInsertion{node, 0, nullptr});

@@ -79,6 +79,7 @@ public:
                    : nullptr;
     }
     const std::list<Row>& Rows() const { return m_rows; }
+    int CutRows() const override { return CountCut(m_rows, [this](const Row& row) { return RowCut(row); }); }
 
     BOOL HasScopePages() override { return m_cycleTemplate != 0; }
     BOOL CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override
@@ -106,6 +107,8 @@ public:
 
 protected:
     virtual UINT OnRowPropertyChange(const Row&) { return 0; }
+    // The row's record shows a stored text cut (its Cut, set by the store layer).
+    virtual bool RowCut(const Row&) const { return false; }
 
     // The automatic refresh cycle in seconds (0: none), kept in the saved console under the server's
     // name and valueName, with a page of the node (templateId) that changes it.

@@ -52,6 +52,7 @@ public:
 
 protected:
     void ReadRows(std::list<FaxChannelRow>& rows) override;
+    bool RowCut(const FaxChannelRow& row) const override { return row.channel.Cut; }
     UINT OnRowPropertyChange(const FaxChannelRow& row) override;
 
 private:

@@ -38,6 +38,7 @@ public:
 
 protected:
     void ReadRows(std::list<FaxDocRow>& rows) override;
+    bool RowCut(const FaxDocRow& row) const override { return row.job.Cut; }
 
 private:
     unsigned m_mask;

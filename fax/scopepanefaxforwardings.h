@@ -31,6 +31,7 @@ public:
 
 protected:
     void ReadRows(std::list<FaxForwardingRow>& rows) override;
+    bool RowCut(const FaxForwardingRow& row) const override { return row.forwarding.Cut; }
     UINT OnRowPropertyChange(const FaxForwardingRow& row) override;
 
 private:

@@ -170,6 +170,13 @@ public:
     // end; `cut` is set when that is less than the store holds. Set back unchanged, the entry keeps
     // the whole text (CMZEntry::HeldAsStored).
     static CString HeldText(const ZConfigStore::CMZEntry& entry, int field, bool* cut = nullptr);
+    // How many of the store's texts this thread has taken cut at a NUL, where the console's texts
+    // end (every text the store hands passes ConvertStoreString or CopyStoreStringToHeap): a list
+    // read marks a row that took one since its start.
+    static unsigned CutTextsTaken();
+    // A list of numbers of the users', groups' or fax forwardings' view (joined by ";", each
+    // escaped within: CMZListField) as the lists show it: the numbers as stored, joined by ", ".
+    static CString ListedNumbers(wchar_t* storeString);
     // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
     static CString* GetNameById(CString* out, int id, const ValueListMap* map);
 

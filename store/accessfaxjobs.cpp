@@ -96,6 +96,7 @@ BOOL CAccessCDS::GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateM
         for (int i = 0; i < jobs.get_Count(); ++i) {
             const CMFaxJobEntry job = jobs.get_Item(i);
             FaxJobQueueRecord record;
+            const unsigned cut = CutTextsTaken();
             record.Status = job.get_Status();
             record.JobID = job.get_JobID();
             record.StatusText = StoreText(job.get_StatusStringPTR());
@@ -116,6 +117,7 @@ BOOL CAccessCDS::GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateM
             }
             if (record.Status == 1024 && !job.get_IsDescriptionNull())
                 record.StatusText = StoreText(job.get_DescriptionPTR());
+            record.Cut = CutTextsTaken() != cut;
             out->push_back(std::move(record));
         }
     }) ? TRUE : FALSE;
@@ -185,14 +187,15 @@ BOOL CAccessCDS::FaxForwardingEntryToRecord(const CMFaxFwdTableViewEntry& entry,
     LastErrorCode = ACCESS_ERROR_NONE;
     LastErrorText.Empty();
     EnsureFaxAdminFacade();
+    const unsigned cut = CutTextsTaken();
     record->UserID = entry.get_UserID();
     record->Number = StoreText(entry.get_NumberPTR());
-    record->PublicNumbers = StoreText(entry.get_PublicNumbersPTR());
-    record->PublicNumbers.Replace(L";", L", ");
+    record->PublicNumbers = ListedNumbers(entry.get_PublicNumbersPTR());
     record->Name = StoreText(entry.get_NamePTR());
     record->EmailForwardings = StoreText(entry.get_EmailForwardingsPTR());
     record->PrinterForwardings = StoreText(entry.get_PrinterForwardingsPTR());
     record->FaxClientForwarding = !entry.get_IsFaxClientForwardingNull() && entry.get_FaxClientForwarding() ? 1 : 0;
+    record->Cut = CutTextsTaken() != cut;
     return TRUE;
 }
 

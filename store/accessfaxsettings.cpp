@@ -165,6 +165,7 @@ BOOL CAccessCDS::FaxChannelEntryToRecord(const CMFaxChannelEntry& entry, FaxChan
     LastErrorCode = ACCESS_ERROR_NONE;
     LastErrorText.Empty();
     EnsureFaxAdminFacade();
+    const unsigned cut = CutTextsTaken();
     record->ChannelID = entry.get_ChannelID();
     record->Status = entry.get_Status();
     record->Name = ChannelText(entry.get_NamePTR());
@@ -181,6 +182,7 @@ BOOL CAccessCDS::FaxChannelEntryToRecord(const CMFaxChannelEntry& entry, FaxChan
     else
         record->DefaultNumbers = ChannelText(entry.get_DefaultNumbersPTR());
     record->AsRead = entry.Values();
+    record->Cut = CutTextsTaken() != cut;
     return TRUE;
 }
 

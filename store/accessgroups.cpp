@@ -9,15 +9,6 @@ using namespace ZConfigStore;
 
 namespace {
 
-// The view joins a group's numbers with ";"; the lists show ", ".
-CString JoinedNumbers(wchar_t* storeText)
-{
-    CString text = CAccessCDS::StoreText(storeText);
-    text.Replace(L",", L", ");
-    text.Replace(L";", L", ");
-    return text;
-}
-
 constexpr int GroupNumberCapacity = static_cast<int>(std::size(GroupNumberItem{}.Number)) - 1;
 
 // A number the record cannot hold is refused rather than cut, so that no cut number is saved back.
@@ -95,6 +86,7 @@ BOOL CAccessCDS::GetNextGroup(GroupListRecord** out)
         return FALSE;
     }
     record->Self = record;
+    const unsigned cut = CutTextsTaken();
     const bool read = CaptureStandard([&] {
         const ZUsers::CMGroupAdminView1Entry row = m_groupView.get_Item(index);
         record->GroupID = row.get_GroupID();
@@ -103,9 +95,10 @@ BOOL CAccessCDS::GetNextGroup(GroupListRecord** out)
         record->Name = StoreHeapText(row.get_NamePTR());
         record->InternalName = StoreHeapText(row.get_InternalNamePTR());
         record->Comment = StoreHeapText(row.get_CommentPTR());
-        record->GroupNumbers = DuplicateString(JoinedNumbers(row.get_GroupNumbersPTR()).GetString());
+        record->GroupNumbers = DuplicateString(CAccessCDS::ListedNumbers(row.get_GroupNumbersPTR()).GetString());
         record->Listed = row.Data();
     });
+    record->Cut = CutTextsTaken() != cut;
     if (!read) {
         FreeGroupListRecord(record);
         m_groupViewIterating = FALSE;
@@ -138,7 +131,7 @@ int CAccessCDS::GetGroupViewRecord(int groupId, CString* name, CString* comment,
         if (comment)
             *comment = StoreText(row.get_CommentPTR());
         if (numbers)
-            *numbers = JoinedNumbers(row.get_GroupNumbersPTR());
+            *numbers = CAccessCDS::ListedNumbers(row.get_GroupNumbersPTR());
         if (callingType)
             *callingType = row.get_CallingType();
         if (listed)

@@ -31,6 +31,7 @@ int CAccessCDS::NumberMappingEntryToRecord(const CMNumberMappingAdminViewEntry* 
 {
     if (!entry || !out || !entry->get_ProxyValid())
         return 0;
+    const unsigned cut = CutTextsTaken();
     out->PublicNumberID = entry->get_PublicNumberID();
     out->PublicNumber = StoreText(entry->get_PublicNumberPTR());
     out->Trunks = StoreText(entry->get_TrunksPTR());
@@ -51,6 +52,7 @@ int CAccessCDS::NumberMappingEntryToRecord(const CMNumberMappingAdminViewEntry* 
             out->UserID = entry->get_UserID();
         }
     }
+    out->Cut = CutTextsTaken() != cut;
     return 1;
 }
 

@@ -28,6 +28,12 @@ wchar_t* PhonebookHeapText(const QString& text)
     return out;
 }
 
+// The record's wide text ends at a NUL the stored text holds.
+bool ShowsCut(const QString& text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
 } // namespace
 
 void CAccessCDS::EnsurePhonebookEnum()
@@ -229,6 +235,7 @@ BOOL CAccessCDS::ReadPhonebookRecords(std::vector<PhonebookRecord*>* out)
         record->Number = PhonebookHeapText(number);
         record->Hide = hide ? 1 : 0;
         record->DescriptionNull = description.isNull() ? TRUE : FALSE;
+        record->Cut = ShowsCut(name) || ShowsCut(number) || ShowsCut(description);
         out->push_back(record);
     });
     if (!read) {

@@ -132,6 +132,7 @@ BOOL CAccessCDS::GetTrunkViewRecord(int portId, TrunkRecord* out)
     const CMTrunkAdminView1Entry e = m_trunkView.GetObjectByPrimaryKey(portId);
     if (e.IsNull())
         return FALSE;
+    const unsigned cut = CutTextsTaken();
     out->PortID = e.get_PortID();
     out->PortBundleID = e.get_PortBundleID();
     out->Enabled = e.get_IsEnabledNull() ? FALSE : e.get_Enabled();
@@ -147,6 +148,7 @@ BOOL CAccessCDS::GetTrunkViewRecord(int portId, TrunkRecord* out)
     out->SyncDataType = e.get_IsSyncDataTypeNull() ? 0 : e.get_SyncDataType();
     ReadTransportBits(e, out);
     out->Listed = e.Data();
+    out->Cut = CutTextsTaken() != cut;
     return TRUE;
 }
 

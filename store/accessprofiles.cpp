@@ -166,9 +166,11 @@ int CAccessCDS::AccessProfileEntryToRecord(const CMAccessProfileEntry* entry, Ac
 {
     if (!entry || !record)
         return 0;
+    const unsigned cut = CutTextsTaken();
     record->ProfileID = entry->get_IsProfileIDNull() ? -1 : entry->get_ProfileID();
     record->Name = entry->get_IsNameNull() ? CString() : StoreText(entry->get_NamePTR());
     record->Description = entry->get_IsDescriptionNull() ? CString() : StoreText(entry->get_DescriptionPTR());
+    record->Cut = CutTextsTaken() != cut;
     return 1;
 }
 
@@ -511,10 +513,12 @@ BOOL CAccessCDS::GetFeatureProfiles(std::vector<FeatureProfileRecord>* out)
             for (int i = 0; i < profiles.get_Count(); ++i) {
                 const CMFeatureProfileEntry entry = profiles.get_Item(i);
                 FeatureProfileRecord record;
+                const unsigned cut = CutTextsTaken();
                 record.FeatureProfileID = entry.get_IsFeatureProfileIDNull() ? 0 : entry.get_FeatureProfileID();
                 record.Name = entry.get_IsNameNull() ? CString() : StoreText(entry.get_NamePTR());
                 record.DisplayName = entry.get_IsDisplayNameNull() ? CString() : StoreText(entry.get_DisplayNamePTR());
                 record.Description = entry.get_IsDescriptionNull() ? CString() : StoreText(entry.get_DescriptionPTR());
+                record.Cut = CutTextsTaken() != cut;
                 record.MaxUsers = entry.get_IsMaxUsersNull() ? FeatureProfileRecord::NoLimit : entry.get_MaxUsers();
                 record.AsRead = entry.Values();
                 record.Version = entry.get_RecordVersion();

@@ -338,6 +338,7 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
 {
     if (!entry || !out)
         return 0;
+    const unsigned cut = CutTextsTaken();
     CopyRoutedNumberFields(*entry, out);
     out->PortBundleName = StoreText(entry->get_PortBundleNamePTR());
     out->TimeSlices = ShownSlices(out->RoutedNumbersEntryID, entry->get_IsDayOfWeekNull() ? 0 : entry->get_DayOfWeek(),
@@ -347,6 +348,7 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
     out->GroupRestrictionName = StoreText(entry->get_GroupRestrictionNamePTR());
     out->LocationRestrictionName = StoreText(entry->get_LocationRestrictionNamePTR());
     out->Listed = entry->Data();
+    out->Cut = CutTextsTaken() != cut;
     return 1;
 }
 
@@ -354,6 +356,7 @@ int CAccessCDS::AutomaticRoutingEntryToRow(CMAutomaticRoutingTableAdminViewEntry
 {
     if (!entry || !out)
         return 0;
+    const unsigned cut = CutTextsTaken();
     out->Enabled = TRUE;
     out->GrantAccess = TRUE;
     out->NoFurtherRetries = TRUE;
@@ -366,6 +369,7 @@ int CAccessCDS::AutomaticRoutingEntryToRow(CMAutomaticRoutingTableAdminViewEntry
     out->Prefix.Empty();
     out->PortBundleName = StoreText(entry->get_NamePTR());
     out->TimeSlices.clear();
+    out->Cut = CutTextsTaken() != cut;
     return 1;
 }
 

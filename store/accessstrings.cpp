@@ -1,15 +1,41 @@
 // Moving texts between the store library and the console.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzlistfield.h"
 
 #include <cwchar>
 #include <new>
 
 using ZConfigStore::CMObject;
 
+namespace {
+
+thread_local unsigned cutTexts = 0;
+
+// A text of the store that holds a NUL is longer than the wide text it reads as.
+void NoteCut(const wchar_t* storeString)
+{
+    if (storeString && static_cast<std::size_t>(CMObject::StringLength(storeString)) > std::wcslen(storeString))
+        ++cutTexts;
+}
+
+} // namespace
+
+unsigned CAccessCDS::CutTextsTaken()
+{
+    return cutTexts;
+}
+
+CString CAccessCDS::ListedNumbers(wchar_t* storeString)
+{
+    const CString joined = StoreText(storeString);
+    return CString(ZConfigStore::CMZListField::Split(joined.q(), QChar(u';')).join(QStringLiteral(", ")));
+}
+
 CString* CAccessCDS::ConvertStoreString(CString* out, wchar_t* storeString)
 {
     if (out)
         *out = storeString ? CString(storeString) : CString();
+    NoteCut(storeString);
     if (storeString)
         CMObject::ReleaseString(storeString);
     return out;
@@ -18,6 +44,8 @@ CString* CAccessCDS::ConvertStoreString(CString* out, wchar_t* storeString)
 void CAccessCDS::CopyStoreStringToHeap(wchar_t** out, wchar_t* storeString, BOOL copy)
 {
     wchar_t* text = DuplicateString(storeString && copy ? storeString : L"");
+    if (copy)
+        NoteCut(storeString);
     if (out && text)
         *out = text;
     else
@@ -43,6 +71,7 @@ CString CAccessCDS::HeldText(const ZConfigStore::CMZEntry& entry, int field, boo
     const qsizetype end = stored.indexOf(QChar(u'\0'));
     if (end < 0)
         return CString(stored);
+    ++cutTexts;
     if (cut)
         *cut = true;
     return CString(stored.left(end));

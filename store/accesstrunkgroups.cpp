@@ -245,12 +245,14 @@ BOOL CAccessCDS::GetTrunkGroupViewRecord(int key, TrunkGroupRecord* out, BOOL by
         if (index < 0)
             return;
         const CMTrunkGroupAdminView1Entry entry = m_trunkGroupSorted.get_Item(index);
+        const unsigned cut = CutTextsTaken();
         CopyViewFields(entry, out);
         out->LocationID = IntOr(entry.get_IsLocationIDNull(), entry.get_LocationID(), -1);
         out->LocationName = StoreText(entry.get_LocationNamePTR());
         out->ProfileID = IntOr(entry.get_IsProfileIDNull(), entry.get_ProfileID(), 0);
         out->AccessProfileName = StoreText(entry.get_AccessProfileNamePTR());
         out->Listed = entry.Data();
+        out->Cut = CutTextsTaken() != cut;
         result = TRUE;
     });
     return result;

@@ -2,6 +2,7 @@
 // one record at a time; a single user's row; deleting a user.
 #include "store/accesscds.h"
 
+#include "platform/storeclient/cmzlistfield.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "console/controls/accountnames.h"
 
@@ -27,14 +28,13 @@ void FillForwarding(int kind, bool numberNull, wchar_t* storeNumber, wchar_t** n
     *toVoicemail = *number && std::wcscmp(*number, ACCESS_VOICEMAIL_TARGET) == 0 ? 1 : 0;
 }
 
-// The store joins lists with ";"; the list shows ", ". Most lists hold one entry or none.
+// The store joins lists with ";", escaped within a number; the list shows ", ". Most lists hold
+// one number and no escape.
 wchar_t* JoinedList(wchar_t* storeText)
 {
-    if (!storeText || !std::wcschr(storeText, L';'))
+    if (!storeText || (!std::wcschr(storeText, L';') && !std::wcschr(storeText, ZConfigStore::CMZListField::Escape)))
         return CAccessCDS::StoreHeapText(storeText);
-    CString text = CAccessCDS::StoreText(storeText);
-    text.Replace(L";", L", ");
-    return CAccessCDS::DuplicateString(text.GetString());
+    return CAccessCDS::DuplicateString(CAccessCDS::ListedNumbers(storeText).GetString());
 }
 
 // The account names of the SIDs the listing has met, each looked up once per listing (a listing
@@ -103,6 +103,7 @@ BOOL CAccessCDS::GetNextUser(UserListRecord** out)
     FillUserListRecord(&row, record);
     record->Listed = row.Data();
     CString devicesText;
+    const unsigned cut = CutTextsTaken();
     CaptureStandard([&] {
         const CString packed = StoreText(row.get_DevicesPTR());
         UserDeviceList devices;
@@ -110,6 +111,7 @@ BOOL CAccessCDS::GetNextUser(UserListRecord** out)
             DescribeUserDevices(&devices, &devicesText, &record->LoggedInDevices, &record->LoggedInDevicesClient);
     });
     record->Devices = DuplicateString(devicesText.GetString());
+    record->Cut = record->Cut || CutTextsTaken() != cut;
     if (out)
         *out = record;
     else
@@ -167,6 +169,7 @@ int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListR
     if (!entry || !record)
         return 0;
     int result = 0;
+    const unsigned cut = CutTextsTaken();
     CaptureStandard([&] {
         const CMUserAdminView1Entry& e = *entry;
         record->UserID = e.get_UserID();
@@ -211,6 +214,7 @@ int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListR
         CopyStoreStringToHeap(&record->FaxForwarding, e.get_FaxForwardingPTR(), TRUE);
         result = 1;
     });
+    record->Cut = CutTextsTaken() != cut;
     // A record handed out is always one the free operation takes back.
     record->Self = record;
     return result;
@@ -272,7 +276,7 @@ BOOL CAccessCDS::GetUsersPublicNumbers(std::map<int, CString>* out, const std::s
             const auto view = m_adminFacade.GetUserAdminView1Of(batch);
             for (int i = 0, n = view.get_Count(); i < n; ++i) {
                 const E entry = view.get_Item(i);
-                (*out)[entry.get_UserID()] = StoreText(entry.get_PublicNumbersPTR());
+                (*out)[entry.get_UserID()] = ListedNumbers(entry.get_PublicNumbersPTR());
             }
             batch.clear();
         };
@@ -307,7 +311,7 @@ CString* CAccessCDS::GetUserPublicNumbers(CString* out, int userId)
         const auto view = m_adminFacade.GetUserAdminView1Where(CMUserAdminView1Entry::UserID, userId);
         const CMUserAdminView1Entry entry = view.GetObjectByPrimaryKey(userId);
         if (!entry.IsNull())
-            *out = StoreText(entry.get_PublicNumbersPTR());
+            *out = ListedNumbers(entry.get_PublicNumbersPTR());
     });
     return out;
 }

@@ -77,6 +77,8 @@ struct FaxChannelRecord {
     CString DefaultNumbers;
     // The channel's row as its sheet read it (CMZEntry::Values), handed back at the save.
     QVariantList AsRead;
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 constexpr int FAX_RESERVATION_RESERVED = 1;
@@ -109,6 +111,8 @@ struct FaxJobQueueRecord {
     CString StatusText;
     // The job's fields as the list read them: its removal compares with them.
     QVariantList AsRead;
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 struct FaxJobRecord {
@@ -144,6 +148,8 @@ struct FaxForwardingViewRecord {
     BOOL FaxClientForwarding = FALSE;
     CString EmailForwardings;
     CString PrinterForwardings;
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // The state masks of the active queue and of the archive.

@@ -20,6 +20,8 @@ struct GroupListRecord {
     int CallingType;
     int IsEveryoneGroup;
     ListedRow Listed;   // the view's row the list read
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // An internal number of a group, or a public number of the internal number before it.

@@ -16,4 +16,6 @@ struct NumberMappingRecord {
     // The trunks that carry the public number, as one text.
     CString Trunks;
     ListedRow Listed;   // the view's row the list read
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };

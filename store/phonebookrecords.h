@@ -20,6 +20,8 @@ struct PhonebookRecord {
     // The list read no description (NULL, which an empty text is not); with the texts, what the
     // list read of the entry, which deleting it compares with.
     BOOL DescriptionNull = FALSE;
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // What an import does to the phonebook in one store transaction: every entry deleted first (when

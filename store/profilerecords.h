@@ -32,6 +32,8 @@ struct AccessProfileRecord {
     qint64 Version = 0;                       // the record's version read with AsRead; its removal states it
     std::optional<QStringList> ItemsAsRead;   // its rules as read, in the sheet's terms; unset when not read
     std::optional<QVariant> DefaultAsRead;    // the server's default rights profile as read (null: none); unset when not read
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // A client feature: in the server's list with its texts, or in a profile with its entry's key.
@@ -57,6 +59,8 @@ struct FeatureProfileRecord {
     qint64 Version = 0;    // the record's version read with AsRead; its removal states it
     std::optional<std::vector<GUID>> FeaturesAsRead;   // its features as read; unset when not read
     std::optional<QVariant> DefaultAsRead;             // the server's default feature profile as read (null: none); unset when not read
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
     bool HasLimit() const { return MaxUsers >= 0 && MaxUsers != NoLimit; }
 };
 

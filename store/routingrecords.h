@@ -76,6 +76,8 @@ struct RoutingTableRow {
     // routing record's removal does.
     ListedRow Listed;
     std::optional<std::list<TimeSliceRecord>> TimeSlicesAsRead;
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // A time slice as a list item for display: the caller may put the day's name into Text.

@@ -70,6 +70,8 @@ struct TrunkRecord {
     // The published items as the sheet read them: they are written only when the administrator
     // changed them, and refused when another console changed them meanwhile (unset: never read).
     std::optional<std::set<int>> PublishedItemIDsAsRead;
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // One line-out number replacement of a trunk group, with its edit state.
@@ -125,6 +127,8 @@ struct TrunkGroupRecord {
     QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
     // The list's row as the list read it; unset once a read of the whole row or a save renewed AsRead.
     ListedRow Listed;
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // The kinds of trunk group (PortBundleType flags).

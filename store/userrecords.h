@@ -72,6 +72,8 @@ struct UserListRecord {
     int FeatureProfileID;
     UserListRecord* Self;
     ListedRow Listed;   // the view's row the list read (CAccessCDS::UserListColumns)
+    // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).
+    bool Cut = false;
 };
 
 // What the new-user wizard collected; texts belong to the caller, null or empty = not given.

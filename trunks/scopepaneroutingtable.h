@@ -44,6 +44,7 @@ public:
 
     // The rows as listed (tests and the status text).
     size_t GetRowCount() const { return m_items.size(); }
+    int CutRows() const override { return CountCut(m_items, [](const auto& item) { return item->row.Cut; }); }
     const RoutingTableRow* GetRow(size_t index) const;
 
 private:

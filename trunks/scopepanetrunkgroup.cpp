@@ -153,6 +153,7 @@ void CScopePaneTrunkGroup::LoadViewRecord(BOOL byIndex)
     CAccessCDS* access = Access();
     if (access && access->GetTrunkGroupViewRecord(m_record.PortBundleID, &m_record, byIndex))
         m_recordValid = TRUE;
+    m_rowCut = m_recordValid && m_record.Cut;
 }
 
 void CScopePaneTrunkGroup::ReloadRecord()

@@ -95,6 +95,7 @@ public:
 
     // The trunks as listed (tests).
     size_t GetTrunkCount() const { return m_trunks.size(); }
+    int CutRows() const override { return CountCut(m_trunks, [](const auto& item) { return item->record.Cut; }); }
 
 private:
     CAccessCDS* Access() const;

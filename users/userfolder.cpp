@@ -388,6 +388,11 @@ void CUserFolder::TakeRowFields(UserItem* item)
     item->numberTargets = row && HasNumberTargets(*row);
 }
 
+int CUserFolder::CutRows() const
+{
+    return CountCut(m_items, [](const UserItem& item) { return item.visible && item.entry && item.entry->row && item.entry->row->Cut; });
+}
+
 void CUserFolder::TakeForwardings(UserItem* item) const
 {
     // Only a row that forwards to a number is read again, for its targets' owners.

@@ -103,6 +103,7 @@ public:
     UINT ReloadResultData(FolderInsertion* out) override;
     UINT GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, int* image) override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
+    int CutRows() const override;
     void ReleaseData() override;
     void SetResultItemId(LPARAM item, LONG_PTR itemId) override;
     // Console sheet of a user: five pages over one user record, saved on every Apply.

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmlocationadminview1entry.h"
+#include "platform/storeclient/cmzlistfield.h"
 
 namespace ZConfigStore::ZLocations {
 
@@ -38,35 +39,12 @@ std::shared_ptr<const CMZEntryData> CMLocationAdminView1Entry::AsListed(const CM
 
 QString CMLocationAdminView1Entry::Joined(const QStringList& prefixes)
 {
-    QString out;
-    for (qsizetype i = 0; i < prefixes.size(); ++i) {
-        if (i > 0)
-            out += QChar(PrefixSeparator);
-        for (const QChar c : prefixes[i]) {
-            if (c == QChar(PrefixSeparator) || c == QChar(PrefixEscape))
-                out += QChar(PrefixEscape);
-            out += c;
-        }
-    }
-    return out;
+    return CMZListField::Join(prefixes, QChar(PrefixSeparator));
 }
 
 QStringList CMLocationAdminView1Entry::Prefixes(const CMZEntryData& listed)
 {
-    const QVariant joined = listed.Value(PublicAccessPrefixes);
-    if (joined.isNull())
-        return QStringList();
-    const QString text = joined.toString();
-    QStringList out(1);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QChar(PrefixEscape) && i + 1 < text.size())
-            out.back() += text[++i];
-        else if (text[i] == QChar(PrefixSeparator))
-            out.append(QStringLiteral(""));
-        else
-            out.back() += text[i];
-    }
-    return out;
+    return CMZListField::Split(listed.Value(PublicAccessPrefixes).toString(), QChar(PrefixSeparator));
 }
 
 } // namespace ZConfigStore::ZLocations

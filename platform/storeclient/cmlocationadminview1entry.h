@@ -13,7 +13,6 @@ public:
         LongDistCallPrefix, InternalNumberIDForUndeliverableCalls, SystemTimeZoneID, MaxInterlocationCalls, PublicAccessPrefixes
     };
     static constexpr char16_t PrefixSeparator = u'\x1f';
-    static constexpr char16_t PrefixEscape = u'\x1b';
     static const CMZTableDef& Definition();
     CMLocationAdminView1Entry() : CMZEntry(Definition()) {}
     explicit CMLocationAdminView1Entry(std::shared_ptr<CMZEntryData> d) : CMZEntry(std::move(d)) {}

@@ -168,12 +168,21 @@ QStringList CMNumberRules::SharedPublicNumbers(CMSession& session, int limit)
     return lines;
 }
 
-QStringList CMNumberRules::SharedRanges(CMSession& session, int limit)
+QStringList CMNumberRules::RangeKeyParts(const QString& row)
 {
     QStringList parts;
-    for (const char* c : {"CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd", "Realm"})
-        parts << QStringLiteral(R"(COALESCE(r."%1", ''))").arg(QLatin1String(c));
-    const QString range = parts.join(QStringLiteral(", "));
+    for (const char* c : {"CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd", "Realm"}) {
+        const QString written = QStringLiteral(R"(COALESCE(%1."%2", ''))").arg(row, QLatin1String(c));
+        parts << (qstrcmp(c, "Realm") == 0
+                      ? written
+                      : QStringLiteral(R"((CASE WHEN %1."NumberType" = 1 THEN %2 ELSE quadrel_number_key(%2) END))").arg(row, written));
+    }
+    return parts;
+}
+
+QStringList CMNumberRules::SharedRanges(CMSession& session, int limit)
+{
+    const QString range = RangeKeyParts(QStringLiteral("r")).join(QStringLiteral(", "));
     QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT p."Name", r."NumberType", %1, COUNT(*) FROM "port_number_ranges" r
         JOIN "ports" p ON p."PortID" = r."PortID" GROUP BY r."PortID", p."Name", r."NumberType", %1 HAVING COUNT(*) > 1
         ORDER BY p."Name", r."PortID", %1)")

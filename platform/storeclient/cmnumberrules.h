@@ -31,8 +31,16 @@ public:
     static QStringList SharedNumbers(CMSession& session, int limit = 20);
     // The public numbers (as dialled) that more than one user or group holds, the same way.
     static QStringList SharedPublicNumbers(CMSession& session, int limit = 20);
-    // The number ranges a trunk carries more than once (a store of an earlier version), the same way.
+    // The number ranges a trunk carries more than once (a store of an earlier version; compared as
+    // RangeKeyParts), the same way.
     static QStringList SharedRanges(CMSession& session, int limit = 20);
+    // The parts of a trunk's number range (CountryCode, AreaCode, HeadNumber, TailNumberStart,
+    // TailNumberEnd, Realm) as the store keeps a range once per trunk (schema version 37), in SQL
+    // over the row `row`: an empty part and none are one; a telephone range's numbers compare as
+    // dialled (quadrel_number_key, as internal numbers do). A SIP address (NumberType 1) and the
+    // realm compare as written: a SIP address's user part is case-sensitive, so "Alice" and
+    // "alice" are two addresses, which upper-casing would make one.
+    static QStringList RangeKeyParts(const QString& row);
 };
 
 } // namespace ZConfigStore

@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmnumberkey.h"
+#include "platform/storeclient/cmnumberrules.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmztabledef.h"
 #include "platform/storeclient/cmztablecatalog.h"
@@ -462,15 +463,25 @@ std::vector<QVariantList> Rows(QSqlDatabase& db, const QString& sql, const QVari
 // Every store-assigned key but the change log's (which is read by no key): table and column.
 std::vector<std::pair<QString, QString>> KeyColumns(QSqlDatabase& db, CMStoreSchema::Dialect dialect);
 
+// An item of a list field joined by ";" as the views escape it from version 37 (CMZListField):
+// the escape character (27) and the separator each after an escape character.
+QString EscapedItem(const QString& expr, bool pg)
+{
+    return QStringLiteral("replace(replace(%1, %2(27), %2(27) || %2(27)), ';', %2(27) || ';')")
+        .arg(expr, pg ? QStringLiteral("chr") : QStringLiteral("char"));
+}
+
 // The users' administration view: every list joined in one grouped query per list, never a
 // sub-query per row. Lists keep the order of their keys. From version 21 a user's file size is the
-// sum of the user's stored files, in one grouped query as well.
-QString UserAdminView(CMStoreSchema::Dialect dialect, bool fileSizes)
+// sum of the user's stored files, in one grouped query as well; from version 37 the numbers of
+// the lists joined by ";" are escaped.
+QString UserAdminView(CMStoreSchema::Dialect dialect, bool fileSizes, bool escaped = false)
 {
     const bool pg = dialect == CMStoreSchema::PostgreSQL;
-    const auto agg = [pg](const QString& expr, const char* separator, const QString& order) {
-        return pg ? QStringLiteral("string_agg(%1, '%2' ORDER BY %3)").arg(expr, QLatin1String(separator), order)
-                  : QStringLiteral("group_concat(%1, '%2')").arg(expr, QLatin1String(separator));
+    const auto agg = [pg, escaped](const QString& expr, const char* separator, const QString& order) {
+        const QString item = escaped && qstrcmp(separator, ";") == 0 ? EscapedItem(expr, pg) : expr;
+        return pg ? QStringLiteral("string_agg(%1, '%2' ORDER BY %3)").arg(item, QLatin1String(separator), order)
+                  : QStringLiteral("group_concat(%1, '%2')").arg(item, QLatin1String(separator));
     };
     const QString numbers = QStringLiteral(
         R"(SELECT o."UserID", %1 AS "InternalNumbers", %2 AS "InternalFaxNumbers"
@@ -541,11 +552,12 @@ QString UserAdminView(CMStoreSchema::Dialect dialect, bool fileSizes)
 // user's key: SQLite does not narrow a grouped query on the right of a LEFT JOIN to one user, so
 // such a read of the view above (a removal compares the lists its list showed) grouped every
 // user's lists. The whole list keeps the view above, which reads it faster.
-QString UserAdminViewByKey()
+QString UserAdminViewByKey(bool escaped = false)
 {
     // One user's list, in the order of its keys: group_concat keeps the order of the rows it reads.
-    const auto list = [](const QString& expr, const char* separator, const QString& rows) {
-        return QStringLiteral("(SELECT group_concat(%1, '%2') FROM (%3) o)").arg(expr, QLatin1String(separator), rows);
+    const auto list = [escaped](const QString& expr, const char* separator, const QString& rows) {
+        const QString item = escaped && qstrcmp(separator, ";") == 0 ? EscapedItem(expr, false) : expr;
+        return QStringLiteral("(SELECT group_concat(%1, '%2') FROM (%3) o)").arg(item, QLatin1String(separator), rows);
     };
     const QString numbers =
         QStringLiteral(R"(SELECT "Number", "IsFaxNumber" FROM "internal_numbers" WHERE "UserID" = u."UserID" ORDER BY "InternalNumberID")");
@@ -809,13 +821,15 @@ const char* const Version8Groups[] = {
 };
 
 // The groups' administration view: each group with its internal numbers, each followed by its
-// public numbers, joined by ";" in one grouped query; with `members`, also its members' keys in
-// ascending order, joined by ";" (what a removal of the group compares with its list's read).
-QString GroupAdminView(CMStoreSchema::Dialect dialect, bool members)
+// public numbers, joined by ";" in one grouped query (from version 37 each number escaped); with
+// `members`, also its members' keys in ascending order, joined by ";" (what a removal of the group
+// compares with its list's read).
+QString GroupAdminView(CMStoreSchema::Dialect dialect, bool members, bool escaped = false)
 {
     const bool pg = dialect == CMStoreSchema::PostgreSQL;
-    const QString joined = pg ? QStringLiteral(R"(string_agg(o."Number", ';' ORDER BY o."K1", o."K2"))")
-                              : QStringLiteral(R"(group_concat(o."Number", ';'))");
+    const QString number = escaped ? EscapedItem(QStringLiteral(R"(o."Number")"), pg) : QStringLiteral(R"(o."Number")");
+    const QString joined = pg ? QStringLiteral(R"(string_agg(%1, ';' ORDER BY o."K1", o."K2"))").arg(number)
+                              : QStringLiteral(R"(group_concat(%1, ';'))").arg(number);
     const QString memberKeys = pg ? QStringLiteral(R"(string_agg(CAST(o."UserID" AS TEXT), ';' ORDER BY o."UserID"))")
                                   : QStringLiteral(R"(group_concat(o."UserID", ';'))");
     return QStringLiteral(R"(CREATE VIEW "group_admin_view1" AS
@@ -1225,19 +1239,21 @@ const char* const Version13Fax[] = {
     nullptr,
 };
 
-// One row per fax number of a user: its public numbers and where the user's faxes go.
-void Version13(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+// One row per fax number of a user: its public numbers (joined by ";", from version 37 each
+// escaped) and where the user's faxes go.
+QString FaxForwardingView(CMStoreSchema::Dialect dialect, bool escaped = false)
 {
     const bool pg = dialect == CMStoreSchema::PostgreSQL;
     const auto agg = [pg](const QString& expr, const char* separator, const QString& order) {
         return pg ? QStringLiteral("string_agg(%1, '%2' ORDER BY %3)").arg(expr, QLatin1String(separator), order)
                   : QStringLiteral("group_concat(%1, '%2')").arg(expr, QLatin1String(separator));
     };
+    const QString number = QStringLiteral(R"(o."Number")");
     const QString publics = QStringLiteral(
         R"(SELECT o."InternalNumberID", %1 AS "PublicNumbers"
            FROM (SELECT "InternalNumberID", "PublicNumberID", "Number" FROM "public_numbers"
                  ORDER BY "InternalNumberID", "PublicNumberID") o GROUP BY o."InternalNumberID")")
-        .arg(agg(QStringLiteral(R"(o."Number")"), ";", QStringLiteral(R"(o."PublicNumberID")")));
+        .arg(agg(escaped ? EscapedItem(number, pg) : number, ";", QStringLiteral(R"(o."PublicNumberID")")));
     const QString forwardings = QStringLiteral(
         R"(SELECT o."UserID", MAX(CASE WHEN o."Type" = 0 THEN 1 ELSE 0 END) AS "FaxClientForwarding",
                   %1 AS "EmailForwardings", %2 AS "PrinterForwardings"
@@ -1247,8 +1263,8 @@ void Version13(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                  ", ", QStringLiteral(R"(o."Position", o."FaxForwardingID")")),
              agg(QStringLiteral(R"(CASE WHEN o."Type" = 2 THEN COALESCE(o."Address", '') END)"), ", ",
                  QStringLiteral(R"(o."Position", o."FaxForwardingID")")));
-    Run(db, QStringLiteral(
-                R"(CREATE VIEW "fax_fwd_table_view" AS
+    return QStringLiteral(
+               R"(CREATE VIEW "fax_fwd_table_view" AS
         SELECT i."InternalNumberID", u."UserID", i."Number", p."PublicNumbers", u."Name",
                COALESCE(f."FaxClientForwarding", 0) AS "FaxClientForwarding", f."EmailForwardings", f."PrinterForwardings"
         FROM "internal_numbers" i
@@ -1256,7 +1272,12 @@ void Version13(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         LEFT JOIN (%1) p ON p."InternalNumberID" = i."InternalNumberID"
         LEFT JOIN (%2) f ON f."UserID" = u."UserID"
         WHERE i."IsFaxNumber" <> 0)")
-                .arg(publics, forwardings));
+        .arg(publics, forwardings);
+}
+
+void Version13(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    Run(db, FaxForwardingView(dialect));
 }
 
 // Users' own phonebooks; an entry goes with its user.
@@ -1923,6 +1944,22 @@ QString ComputedKeyBody(int lockClass, const QString& column, const QString& key
         .arg(QString::number(lockClass), column, key, was, other, refuse, QString::number(NumberLockBuckets - 1));
 }
 
+// The function of the trunk number ranges' trigger: the range's key (`key` of NEW, `was` of OLD)
+// computed into "NumberRange", refused while `otherRange` (a condition) holds.
+QString NumberRangeFunction(const QString& path, const QString& key, const QString& was, const QString& otherRange)
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            this_key text;
+            that_key text;
+            held integer;
+        BEGIN%2
+        END $$)")
+        .arg(path, ComputedKeyBody(NumberRangeLockClass, QStringLiteral("NumberRange"), key, was, otherRange,
+                                   QStringLiteral("IF %1 THEN RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%2'; END IF;")
+                                       .arg(otherRange, QLatin1String(NumberRangeTakenText))));
+}
+
 // The groups' view also lists each group's members, and a view lists each location with its
 // public access prefixes (in key order, joined by the unit separator, which no typed prefix holds):
 // what a removal or an edit compares with the list's read.
@@ -2188,6 +2225,72 @@ void Version36(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                         : QStringLiteral(R"(group_concat(%1, char(31)))").arg(escaped)));
 }
 
+// The users', groups' and fax forwardings' views escape ";" and the escape character within each
+// number of their lists joined by ";", as the locations' view does its prefixes, so a number
+// holding ";" still reads as one number.
+// A trunk carries a number range once as dialled: a telephone range's numbers compare folded
+// (CMNumberRules::RangeKeyParts), so "201 " or "２０１" beside 201 is the same range; a SIP address
+// compares as written. Keys written before are made again, the first row of a range its own; the
+// rows this makes one range are named by the upgrade (CMNumberRules::SharedRanges) and keep
+// loading and saving while their range stays.
+void Version37(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "user_admin_view1")"));
+    Run(db, UserAdminView(dialect, true, true));
+    if (!pg) {
+        Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "user_admin_view1_by_key")"));
+        Run(db, UserAdminViewByKey(true));
+    }
+    Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "group_admin_view1")"));
+    Run(db, GroupAdminView(dialect, true, true));
+    Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "fax_fwd_table_view")"));
+    Run(db, FaxForwardingView(dialect, true));
+
+    const QStringList other = CMNumberRules::RangeKeyParts(QStringLiteral("o"));
+    const QStringList mine = CMNumberRules::RangeKeyParts(QStringLiteral("NEW"));
+    const QStringList was = CMNumberRules::RangeKeyParts(QStringLiteral("OLD"));
+    QStringList same{QStringLiteral(R"(o."PortID" = NEW."PortID")"), QStringLiteral(R"(o."NumberType" = NEW."NumberType")")};
+    QStringList changed{QStringLiteral(R"(NEW."PortID" IS DISTINCT FROM OLD."PortID")"),
+                        QStringLiteral(R"(NEW."NumberType" IS DISTINCT FROM OLD."NumberType")")};
+    for (qsizetype i = 0; i < mine.size(); ++i) {
+        same << QStringLiteral("%1 = %2").arg(other[i], mine[i]);
+        changed << QStringLiteral("%1 <> %2").arg(mine[i], was[i]);
+    }
+    const QString otherRange = QStringLiteral(R"(EXISTS (SELECT 1 FROM "port_number_ranges" o WHERE o."PortNumberRangeID" IS DISTINCT FROM NEW."PortNumberRangeID" AND %1))")
+                                   .arg(same.join(QStringLiteral(" AND ")));
+    if (!pg) {
+        // The texts carry SQLite's own words for a duplicate, which the library reports as one.
+        const auto trigger = [&db](const char* name, const char* when, const QString& condition) {
+            Run(db, QStringLiteral(R"(DROP TRIGGER IF EXISTS "%1")").arg(QLatin1String(name)));
+            Run(db, QStringLiteral(R"(CREATE TRIGGER "%1" BEFORE %2 WHEN %3
+                                      BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: %4'); END)")
+                        .arg(QLatin1String(name), QLatin1String(when), condition, QLatin1String(NumberRangeTakenText)));
+        };
+        trigger("port_number_ranges_once_insert", R"(INSERT ON "port_number_ranges")", otherRange);
+        trigger("port_number_ranges_once_update", R"(UPDATE ON "port_number_ranges")",
+                QStringLiteral("(%1) AND %2").arg(changed.join(QStringLiteral(" OR ")), otherRange));
+        return;
+    }
+    const auto key = [](const QString& row) {
+        return QStringLiteral("encode(sha256(convert_to(json_build_array(%1)::text, 'UTF8')), 'hex')")
+            .arg((QStringList{QStringLiteral(R"(%1."PortID")").arg(row), QStringLiteral(R"(%1."NumberType")").arg(row)}
+                  + CMNumberRules::RangeKeyParts(row))
+                     .join(QStringLiteral(", ")));
+    };
+    QStringList statements;
+    statements << NumberRangeFunction(FixedSearchPath(db), key(QStringLiteral("NEW")), key(QStringLiteral("OLD")), otherRange)
+               << QStringLiteral(R"(ALTER TABLE "port_number_ranges" DISABLE TRIGGER "port_number_ranges_once")")
+               << QStringLiteral(R"(UPDATE "port_number_ranges" SET "NumberRange" = NULL WHERE "NumberRange" IS NOT NULL)")
+               << QStringLiteral(R"(UPDATE "port_number_ranges" p SET "NumberRange" = %1 WHERE "PortNumberRangeID" IN
+                                    (SELECT MIN("PortNumberRangeID") FROM "port_number_ranges" r GROUP BY %2))")
+                      .arg(key(QStringLiteral("p")), (QStringList{QStringLiteral(R"(r."PortID")"), QStringLiteral(R"(r."NumberType")")}
+                                                      + CMNumberRules::RangeKeyParts(QStringLiteral("r")))
+                                                         .join(QStringLiteral(", ")))
+               << QStringLiteral(R"(ALTER TABLE "port_number_ranges" ENABLE TRIGGER "port_number_ranges_once")");
+    Run(db, statements.join(QStringLiteral(";\n")));
+}
+
 void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     if (dialect != CMStoreSchema::PostgreSQL) {
@@ -2233,17 +2336,7 @@ void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         same << QStringLiteral(R"(COALESCE(o."%1", '') = COALESCE(NEW."%1", ''))").arg(QLatin1String(c));
     const QString otherRange = QStringLiteral(R"(EXISTS (SELECT 1 FROM "port_number_ranges" o WHERE o."PortNumberRangeID" IS DISTINCT FROM NEW."PortNumberRangeID" AND %1))")
                                    .arg(same.join(QStringLiteral(" AND ")));
-    statements.append(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
-        DECLARE
-            this_key text;
-            that_key text;
-            held integer;
-        BEGIN%2
-        END $$)")
-                .arg(path, ComputedKeyBody(NumberRangeLockClass, QStringLiteral("NumberRange"), NumberRangeKey(QStringLiteral("NEW")),
-                                           NumberRangeKey(QStringLiteral("OLD")), otherRange,
-                                           QStringLiteral("IF %1 THEN RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%2'; END IF;")
-                                               .arg(otherRange, QLatin1String(NumberRangeTakenText)))));
+    statements.append(NumberRangeFunction(path, NumberRangeKey(QStringLiteral("NEW")), NumberRangeKey(QStringLiteral("OLD")), otherRange));
     statements.append(QStringLiteral(R"(CREATE OR REPLACE TRIGGER "internal_numbers_one_number" BEFORE INSERT OR UPDATE ON "internal_numbers"
                               FOR EACH ROW EXECUTE FUNCTION quadrel_internal_numbers_one_number())"));
     Run(db, statements.join(QStringLiteral(";\n")));
@@ -2672,6 +2765,7 @@ const Migration Migrations[] = {
     {34, nullptr, Version34, true},
     {35, nullptr, Version35},
     {36, nullptr, Version36},
+    {37, nullptr, Version37},
     {38, nullptr, Version38},
 };
 

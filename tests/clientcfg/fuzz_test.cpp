@@ -1,11 +1,7 @@
 // Bounded random mutation of the record, key file and preview readers: nothing may crash, hang
 // or read past the end.
-#include "clientcfg/clientconfig.h"
-#include "clientcfg/keyfile.h"
-#include "clientcfg/namekeysetting.h"
-#include "clientcfg/phonesetting.h"
-#include "clientcfg/previewdib.h"
-#include "clientcfg/profilesection.h"
+#include "platform/mfc/textcodec.h"
+#include "tests/fixtures/clientcfgreads.h"
 #include "tests/fixtures/mutatebytes.h"
 
 #include <QFile>
@@ -33,17 +29,7 @@ TEST(Fuzz, ClientConfigReader)
     const QByteArray seed = sample.ToBlob();
     std::mt19937 rng(20240611);
     for (int i = 0; i < 4000; ++i) {
-        const QByteArray m = mutate(seed, rng);
-        std::vector<BYTE> exact(m.begin(), m.end());
-        CClientConfig c;
-        c.ReadFromBlob(exact.data(), exact.size());
-        const QByteArray again = c.ToBlob();
-        if (!again.isEmpty()) {
-            // What is written reads back to the same bytes.
-            CClientConfig d;
-            ASSERT_EQ(d.ReadFromBlob(again), S_OK) << i;
-            ASSERT_EQ(d.ToBlob(), again) << i;
-        }
+        ASSERT_TRUE(ClientConfigReadsBack(mutate(seed, rng))) << i;
     }
 }
 
@@ -58,19 +44,7 @@ TEST(Fuzz, KeyFileReader)
     for (TextEncoding e : {TextEncoding::Utf16LE, TextEncoding::Windows1252, TextEncoding::Utf8}) {
         const QByteArray seed = EncodeText(text, e);
         for (int i = 0; i < 1500; ++i) {
-            CKeyFile keys;
-            keys.Parse(DecodeText(mutate(seed, rng)));
-            for (const QString& name : keys.SectionNames()) {
-                QStringList lines;
-                keys.GetSection(name, &lines);
-                CProfileSection s;
-                s.Parse(lines);
-                CNameKeySetting key;
-                key.ReadProfile(&s);
-                CPhoneSetting phone;
-                phone.ReadProfile(&s);
-                ASSERT_LE(phone.NumberOfProgKeys, s.GetCount());
-            }
+            ASSERT_TRUE(KeyFileKeysWithinTheirSections(DecodeText(mutate(seed, rng)))) << i;
             if (i % 100 == 0) {
                 // Through a file now and then, written back and read again.
                 CProfileSection s;
@@ -100,11 +74,6 @@ TEST(Fuzz, PreviewBitmapReader)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(mutate(seed, rng));
         f.close();
-        PreviewDib dib;
-        if (dib.Load(path)) {
-            const QImage image = dib.ToImage();
-            ASSERT_LE(image.width(), PreviewDib::kMaxSide);
-            ASSERT_LE(image.height(), PreviewDib::kMaxSide);
-        }
+        ASSERT_TRUE(PreviewWithinItsSide(path)) << i;
     }
 }

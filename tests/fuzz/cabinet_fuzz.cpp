@@ -9,11 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString folder = FuzzFolder();
-    QFile f(folder + QStringLiteral("/in.cab"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    f.close();
+    FuzzInputFile(QStringLiteral("in.cab"), data, size);
     QDir out(folder + QStringLiteral("/out"));
     out.removeRecursively();
     QDir(folder).mkdir(QStringLiteral("out"));

@@ -2,6 +2,7 @@
 // What a fuzz target asserts of a reader's answer: a broken promise ends the run as a crash does,
 // with the input kept by libFuzzer.
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,5 +22,16 @@ inline const QString& FuzzFolder()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quadrel-fuzz-XXXXXX"));
     static const QString path = dir.path();
+    return path;
+}
+
+// The input as the file `name` of the run's folder, for a reader that reads files; its path.
+inline QString FuzzInputFile(const QString& name, const uint8_t* data, size_t size)
+{
+    const QString path = FuzzFolder() + u'/' + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     return path;
 }

@@ -2,12 +2,14 @@
 // read with each row's mapping, AsListed and the list fields' splitter among them): the list reads
 // and shows the row. The first byte picks the list; the rest is the row's columns in the table's
 // order apart by U+001F ("\x01" stands for NULL, a column past the last is left to its default), and
-// after a U+001E each a child row's text (a location's public access prefixes). The rows go in by
+// after a U+001E each a child row's text (a location's public access prefixes, a user's or a group's
+// internal numbers, which its list joins by ";"). The rows go in by
 // plain SQL on the store's own connection, as a second program would write them, and out again.
 #include "platform/storeclient/cmeditablephonebookentry.h"
 #include "platform/storeclient/cmfaxchannelentry.h"
 #include "platform/storeclient/cmfeatureprofileentry.h"
 #include "platform/storeclient/cmgroupentry.h"
+#include "platform/storeclient/cminternalnumberentry.h"
 #include "platform/storeclient/cmlocationentry.h"
 #include "platform/storeclient/cmportbundleentry.h"
 #include "platform/storeclient/cmsession.h"
@@ -62,7 +64,7 @@ const std::vector<List>& Lists()
              std::vector<LocationRecord> rows;
              return a.GetLocations(&rows) && Has(rows, id, [](const LocationRecord& r) { return r.LocationID; });
          }},
-        {&ZUsers::CMUserEntry::Definition, nullptr,
+        {&ZUsers::CMUserEntry::Definition, &ZUsers::CMInternalNumberEntry::Definition,
          [](CAccessCDS& a, int id) {
              bool found = false;
              UserListRecord* r = nullptr;
@@ -72,7 +74,7 @@ const std::vector<List>& Lists()
              }
              return found;
          }},
-        {&ZUsers::CMGroupEntry::Definition, nullptr,
+        {&ZUsers::CMGroupEntry::Definition, &ZUsers::CMInternalNumberEntry::Definition,
          [](CAccessCDS& a, int id) {
              bool found = false;
              GroupListRecord* r = nullptr;

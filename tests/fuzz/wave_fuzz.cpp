@@ -8,13 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = FuzzFolder() + QStringLiteral("/in.wav");
+    const QString path = FuzzInputFile(QStringLiteral("in.wav"), data, size);
     const QString out = FuzzFolder() + QStringLiteral("/out.wav");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    f.close();
     CRiffReader r;
     r.Open(path);
     IsWaveFileFormat(path, 0, 1, 8000, 16);

@@ -1,6 +1,6 @@
 // Bounded random mutation of firmware headers: the reader never reads past the end, and what it
 // answers is printable and within its fields.
-#include "server/firmwareheader.h"
+#include "tests/fixtures/firmwareheaderread.h"
 #include "tests/fixtures/mutatebytes.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,6 @@ TEST(FirmwareHeaderFuzz, MutatedHeadersGivePrintableTextsWithinTheirFields)
         const QByteArray mutated = MutateBytes(seed.left(static_cast<qsizetype>(rng() % 200)), rng, {0, 1, 0x20202020u, 0xFFFFFFFFu});
         // An exact copy, so that a read past the end is caught by the sanitizer.
         const std::vector<char> exact(mutated.begin(), mutated.end());
-        const FirmwareHeader h = ReadFirmwareHeader(QByteArray::fromRawData(exact.data(), static_cast<qsizetype>(exact.size())));
-        ASSERT_LE(h.model.size(), 20);
-        ASSERT_LE(h.version.size(), 16);
-        for (QChar c : h.model + h.version) ASSERT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7F);
-        (void)CutFirmwareVersion(h.version);
+        ASSERT_TRUE(FirmwareHeaderPrintable(QByteArray::fromRawData(exact.data(), static_cast<qsizetype>(exact.size())))) << i;
     }
 }

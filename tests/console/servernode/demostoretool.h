@@ -35,6 +35,7 @@ inline void RunDemoTool(const QString& tool, const QStringList& arguments, const
 #include "servernodehostfixture.h"
 #include "../../fixtures/pgrequired.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 // The console host over the store "pbx" filled with the tool's demo data, on each back end; a
@@ -52,5 +53,52 @@ protected:
     }
 
     QTemporaryDir toolTemp;
+};
+
+// The demo store's server node opened in the host, and its lists reached by the texts of their
+// nodes. A test adds its own rows in Seed, before the server node is opened.
+class DemoListsHostTest : public DemoStoreHostTest {
+protected:
+    void SetUp() override
+    {
+        DemoStoreHostTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(Seed());
+        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    }
+    virtual void Seed() {}
+    // The node at this path of texts below the server; 0 when there is none.
+    HSCOPEITEM Item(const QStringList& path)
+    {
+        HSCOPEITEM item = server;
+        for (const QString& text : path) {
+            host->ExpandScope(item);
+            QApplication::processEvents();
+            HSCOPEITEM found = 0;
+            for (HSCOPEITEM c : host->ChildItems(item))
+                if (host->ScopeText(c) == text)
+                    found = c;
+            if (!found)
+                return 0;
+            item = found;
+        }
+        return item;
+    }
+    void Show(HSCOPEITEM item)
+    {
+        host->SelectScopeItem(item);
+        RunEvents(50);
+    }
+    // The texts of a column of the list shown.
+    QStringList Texts(int column = 0) const
+    {
+        QStringList texts;
+        for (int r = 0; r < host->ResultRowCount(); ++r)
+            texts << host->ResultText(r, column);
+        return texts;
+    }
+
+    HSCOPEITEM server = 0;
 };
 #endif

@@ -25,39 +25,13 @@
 
 namespace {
 
-class ListCountHostTest : public DemoStoreHostTest {
+class ListCountHostTest : public DemoListsHostTest {
 protected:
-    void SetUp() override
+    void Seed() override
     {
-        DemoStoreHostTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
         // The demo's profiles are all in use: one of each kind that can go.
         fixture->Scalar(QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\") VALUES ('Spare', 'Spare')"));
         fixture->Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Spare')"));
-        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    }
-    // The node at this path of texts below the server; 0 when there is none.
-    HSCOPEITEM Item(const QStringList& path)
-    {
-        HSCOPEITEM item = server;
-        for (const QString& text : path) {
-            host->ExpandScope(item);
-            QApplication::processEvents();
-            HSCOPEITEM found = 0;
-            for (HSCOPEITEM c : host->ChildItems(item))
-                if (host->ScopeText(c) == text)
-                    found = c;
-            if (!found)
-                return 0;
-            item = found;
-        }
-        return item;
-    }
-    void Show(HSCOPEITEM item)
-    {
-        host->SelectScopeItem(item);
-        RunEvents(50);
     }
     int RowOf(const QString& text) const
     {
@@ -65,13 +39,6 @@ protected:
             if (host->ResultText(r, 0) == text)
                 return r;
         return -1;
-    }
-    QStringList Column() const
-    {
-        QStringList texts;
-        for (int r = 0; r < host->ResultRowCount(); ++r)
-            texts << host->ResultText(r, 0);
-        return texts;
     }
     // The text the bar shows for the list: its count, or none for a node that counts nothing.
     std::string Listed(bool counts = true) const
@@ -81,8 +48,6 @@ protected:
         const int rows = host->ResultRowCount();
         return (rows == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(rows)).toStdString();
     }
-
-    HSCOPEITEM server = 0;
 };
 
 TEST_P(ListCountHostTest, TheCountFollowsADeleteARefreshAndAReturn)
@@ -118,7 +83,7 @@ TEST_P(ListCountHostTest, TheCountFollowsADeleteARefreshAndAReturn)
         ASSERT_EQ(host->StatusText().toStdString(), Listed(c.counts));
         const int before = host->ResultRowCount();
         const int row = c.row.isEmpty() ? before - 1 : RowOf(c.row);
-        ASSERT_GE(row, 0) << Column().join(u'|').toStdString();
+        ASSERT_GE(row, 0) << Texts().join(u'|').toStdString();
         const QString deleted = host->ResultText(row, 0);
         if (c.inTree)
             Show(Item(c.list + QStringList{deleted}));
@@ -331,7 +296,7 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
         ASSERT_TRUE(list);
         Show(list);
         const int row = c.row.isEmpty() ? host->ResultRowCount() - 1 : RowOf(c.row);
-        ASSERT_GE(row, 0) << Column().join(u'|').toStdString();
+        ASSERT_GE(row, 0) << Texts().join(u'|').toStdString();
         const QString name = host->ResultText(row, 0);
         const bool node = ChildNames(list).contains(name);
         host->SelectResultRows({row});

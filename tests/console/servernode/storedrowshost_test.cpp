@@ -1,50 +1,14 @@
 // Whatever another writer stored in a row (a text past the console's bound, a NUL character on
 // SQLite, which keeps one), every list node of the demo store still shows every row through the
-// console host with the real module; the locations say once that a row shows a text cut.
+// console host with the real module, and its status text says once that a row shows a text cut
+// (at the NUL), and only then.
 #include "servernodehostfixture.h"
 #include "demostoretool.h"
 
-#include <QApplication>
-
 namespace {
 
-class StoredRowsHostTest : public DemoStoreHostTest {
+class StoredRowsHostTest : public DemoListsHostTest {
 protected:
-    void SetUp() override
-    {
-        DemoStoreHostTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    }
-    HSCOPEITEM Item(const QStringList& path)
-    {
-        HSCOPEITEM item = server;
-        for (const QString& text : path) {
-            host->ExpandScope(item);
-            QApplication::processEvents();
-            HSCOPEITEM found = 0;
-            for (HSCOPEITEM c : host->ChildItems(item))
-                if (host->ScopeText(c) == text)
-                    found = c;
-            if (!found)
-                return 0;
-            item = found;
-        }
-        return item;
-    }
-    void Show(HSCOPEITEM item)
-    {
-        host->SelectScopeItem(item);
-        RunEvents(50);
-    }
-    QStringList Texts(int column = 0) const
-    {
-        QStringList texts;
-        for (int r = 0; r < host->ResultRowCount(); ++r)
-            texts << host->ResultText(r, column);
-        return texts;
-    }
     bool Pg() const { return GetParam() == StoreFixture::PostgreSQL; }
     // The text columns of a table that are no key of a row.
     QStringList TextColumns(const QString& table)
@@ -70,8 +34,6 @@ protected:
         ASSERT_FALSE(sets.isEmpty()) << table.toStdString();
         fixture->Scalar(QStringLiteral(R"(UPDATE "%1" SET %2 WHERE %3)").arg(table, sets.join(QStringLiteral(", ")), where));
     }
-
-    HSCOPEITEM server = 0;
 };
 
 TEST_P(StoredRowsHostTest, EveryListShowsEveryRowWhateverItHolds)
@@ -94,6 +56,8 @@ TEST_P(StoredRowsHostTest, EveryListShowsEveryRowWhateverItHolds)
         {{"Feature Profiles"}, "feature_profiles", R"("FeatureProfileID" = (SELECT MAX("FeatureProfileID") FROM "feature_profiles"))"},
         {{"Rights Profiles"}, "access_profiles", R"("ProfileID" = (SELECT MAX("ProfileID") FROM "access_profiles"))"},
         {{"Fax Server", "Fax Channels"}, "fax_channels", R"("ChannelID" = (SELECT MAX("ChannelID") FROM "fax_channels"))"},
+        {{"Fax Server", "Fax Forwardings"}, "internal_numbers", R"("IsFaxNumber" <> 0)"},
+        {{"Fax Server", "Archived Fax Documents"}, "fax_jobs", R"("JobID" IS NOT NULL)"},
     };
     for (bool nul : {false, true}) {
         if (nul && Pg())
@@ -109,14 +73,62 @@ TEST_P(StoredRowsHostTest, EveryListShowsEveryRowWhateverItHolds)
             ASSERT_NO_FATAL_FAILURE(Spoil(QLatin1String(c.table), QLatin1String(c.where), nul));
             ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
             RunEvents(50);
+            // The list says once, after its count, that a row shows a text cut at its NUL.
+            const auto said = [&](const char* when) {
+                const QString status = host->StatusText();
+                EXPECT_TRUE(status.startsWith(QStringLiteral("%1 item").arg(before))) << when << ": " << status.left(200).toStdString();
+                EXPECT_EQ(status.count(QLatin1String(" cut: a stored text")), nul ? 1 : 0) << when << ": " << status.left(200).toStdString();
+            };
             EXPECT_EQ(host->ResultRowCount(), before) << Texts().join(u'|').left(400).toStdString();
+            said("refreshed");
             Show(server);
             Show(list);
             EXPECT_EQ(host->ResultRowCount(), before) << "picked again";
-            // The locations say once that a row shows a text cut at its NUL.
-            if (QLatin1String(c.table).endsWith(QLatin1String("prefixes")) || QLatin1String(c.table) == QLatin1String("locations"))
-                EXPECT_EQ(host->StatusText().contains(QLatin1String(" cut: a stored text")), nul) << host->StatusText().left(200).toStdString();
+            said("picked again");
         }
+    }
+}
+
+// Numbers another writer stored holding the lists' separator (";") or their escape character read
+// in the users', groups' and fax forwardings' lists as one number each, in the order of their keys.
+TEST_P(StoredRowsHostTest, ANumberHoldingTheSeparatorStaysOneNumber)
+{
+    const QString esc = Pg() ? QStringLiteral("chr(27)") : QStringLiteral("char(27)");
+    const auto insert = [&](const QString& sql) { fixture->Scalar(QString(sql).replace(QLatin1String("ESC"), esc)); };
+    insert(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Semi Colon'))"));
+    insert(QStringLiteral(R"(INSERT INTO "groups" ("Name") VALUES ('Semi Group'))"));
+    const QString user = QStringLiteral(R"((SELECT "UserID" FROM "users" WHERE "Name" = 'Semi Colon'))");
+    const QString group = QStringLiteral(R"((SELECT "GroupID" FROM "groups" WHERE "Name" = 'Semi Group'))");
+    for (const char* number : {"'7;7'", "'78' || ESC", "ESC || ';'", "'79'"})
+        insert(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (%1, %2))").arg(QLatin1String(number), user));
+    for (const char* number : {"'8;8'", "'89' || ESC"})
+        insert(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES (%1, %2))").arg(QLatin1String(number), group));
+    insert(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES ('71', %1, 1))").arg(user));
+    for (const auto& [internal, published] : {std::pair{"79", "'+49;30'"}, std::pair{"71", "'+49;31'"}, std::pair{"71", "ESC || '31'"}})
+        insert(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") SELECT "InternalNumberID", %2 FROM "internal_numbers" WHERE "Number" = '%1')")
+                   .arg(QLatin1String(internal), QLatin1String(published)));
+    const struct {
+        QStringList list;
+        QString name;  // the row's first column
+        QString column;
+        QString read;
+    } cases[] = {
+        {{"Users"}, QStringLiteral("Semi Colon"), QStringLiteral("Internal numbers"), QStringLiteral("7;7, 78\x1b, \x1b;, 79")},
+        {{"Users"}, QStringLiteral("Semi Colon"), QStringLiteral("Public numbers"), QStringLiteral("+49;30")},
+        {{"Groups"}, QStringLiteral("Semi Group"), QStringLiteral("Numbers"), QStringLiteral("8;8, 89\x1b")},
+        {{"Fax Server", "Fax Forwardings"}, QStringLiteral("71"), QStringLiteral("Public number"), QStringLiteral("+49;31, \x1b" "31")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.list.join(u'/') + u' ' + c.column).toStdString());
+        Show(Item(c.list));
+        int column = -1;
+        for (int i = 0; i < host->ResultColumnCount(); ++i)
+            if (host->ResultColumnTitle(i) == c.column)
+                column = i;
+        ASSERT_GE(column, 0);
+        const int row = static_cast<int>(Texts().indexOf(c.name));
+        ASSERT_GE(row, 0) << Texts().join(u'|').toStdString();
+        EXPECT_EQ(host->ResultText(row, column).toStdString(), c.read.toStdString());
     }
 }
 

@@ -232,21 +232,12 @@ TEST_P(NumberKeysTest, ARangeAsLongAsItsPartsAllowIsStored)
 class NumberAsDialledTest : public NumberKeysTest {
 protected:
     bool SharedStoreOnly() const override { return false; }
-};
-
-INSTANTIATE_TEST_SUITE_P(Backends, NumberAsDialledTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
-
-TEST_P(NumberAsDialledTest, AVariantOfATakenNumberIsRefused)
-{
-    const bool pg = GetParam() == Backend::PostgreSQL;
-    // Carl's 202 (12); Bob's 201 (11) has the public number +4930100.
-    RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (12, '202', 2))"));
-    RawExec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+4930100'))"));
-    // As raw SQL: true when stored; each attempt rolled back.
-    const auto stores = [&](const std::vector<int>& rights, const char* sql, const QString& number) {
-        if (pg) {
+    // The statement as raw SQL by a role with these rights, rolled back: true when it stored; a
+    // refusal is the store's rule's, not anything else's.
+    bool Stores(const std::vector<int>& rights, const char* sql, const QString& number)
+    {
+        if (GetParam() == Backend::PostgreSQL) {
             const RawSqlResult r = Attempt(AdminWith(rights), QString::fromUtf8(sql), {number});
-            // Refused by the store's rule, not by anything else.
             EXPECT_TRUE(!r.error.isValid() || (r.error.nativeErrorCode() == QLatin1String("23505") &&
                                                !r.error.databaseText().contains(QLatin1String("_pkey"))))
                 << r.Text();
@@ -263,7 +254,17 @@ TEST_P(NumberAsDialledTest, AVariantOfATakenNumberIsRefused)
         }
         s->Rollback();
         return stored;
-    };
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, NumberAsDialledTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+TEST_P(NumberAsDialledTest, AVariantOfATakenNumberIsRefused)
+{
+    // Carl's 202 (12); Bob's 201 (11) has the public number +4930100.
+    RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (12, '202', 2))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, '+4930100'))"));
+    const auto stores = [this](const std::vector<int>& rights, const char* sql, const QString& number) { return Stores(rights, sql, number); };
     const QString variants[] = {QStringLiteral("201 "), QStringLiteral(" 201"), QStringLiteral("201\u00a0"), QStringLiteral("\t201"),
                                 QStringLiteral("\uff12\uff10\uff11"), QStringLiteral("201\u3000")};
     const char* const carlsNumber = R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (40, ?, 2))";
@@ -291,4 +292,42 @@ TEST_P(NumberAsDialledTest, AVariantOfATakenNumberIsRefused)
     EXPECT_TRUE(stores({5, 6}, looseRenamed, QStringLiteral("\uff12\uff11\uff10")));
     EXPECT_TRUE(stores(Helpdesk, carlsPublic, QStringLiteral("+4930109\u00a0")));
     EXPECT_TRUE(stores(Helpdesk, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (11, ?))", QStringLiteral("+4930100 ")));
+}
+
+// A trunk's number range compares as dialled too: "201 " or "２０１" beside 201 is the range the
+// trunk carries, whoever writes it; a SIP address keeps its case (its user part is case-sensitive),
+// and another trunk may carry any of them.
+TEST_P(NumberAsDialledTest, AVariantOfACarriedRangeIsRefusedAndASipAddressKeepsItsCase)
+{
+    RawExec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '201'), (41, 0, '205'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber", "Realm") VALUES (41, 1, 'alice', '@example.net'))"));
+    const std::vector<int> trunks{11, 12};
+    const char* const added = R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, ?))";
+    const char* const moved = R"(UPDATE "port_number_ranges" SET "HeadNumber" = ? WHERE "PortID" = 41 AND "HeadNumber" = '205')";
+    const char* const rewritten = R"(UPDATE "port_number_ranges" SET "HeadNumber" = ? WHERE "PortID" = 41 AND "HeadNumber" = '201')";
+    const char* const elsewhere = R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (42, 0, ?))";
+    const char* const sip = R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber", "Realm") VALUES (41, 1, ?, '@example.net'))";
+    const struct {
+        const char* sql;
+        QString value;
+        bool stored;
+    } cases[] = {
+        {added, QStringLiteral("201 "), false},
+        {added, QStringLiteral("\uff12\uff10\uff11"), false},
+        {added, QStringLiteral("\t201"), false},
+        {added, QStringLiteral("201\u00a0"), false},
+        {added, QStringLiteral("202"), true},
+        // Another range of the trunk moved onto 201 as dialled; 201 itself written another way.
+        {moved, QStringLiteral("\uff12\uff10\uff11 "), false},
+        {moved, QStringLiteral("206"), true},
+        {rewritten, QStringLiteral("\uff12\uff10\uff11"), true},
+        {elsewhere, QStringLiteral("\uff12\uff10\uff11"), true},
+        {sip, QStringLiteral("alice"), false},
+        {sip, QStringLiteral("Alice"), true},
+        {sip, QStringLiteral("ALICE"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " " + c.value.toStdString());
+        EXPECT_EQ(Stores(trunks, c.sql, c.value), c.stored);
+    }
 }

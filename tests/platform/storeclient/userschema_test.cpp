@@ -477,7 +477,8 @@ TEST_P(UserSchemaTest, TwoTransactionsAtOnceStoreANumberOnce)
 }
 
 // Numbers that an earlier store holds as two, but that are one as dialled ("201" and "201 ", a
-// public number in full-width digits): the upgrade keeps both and names them, and no new one joins.
+// public number in full-width digits, a trunk's range in full-width digits): the upgrade keeps both
+// and names them, and no new one joins.
 TEST_P(UserSchemaTest, AnUpgradeNamesNumbersThatAreOneAsDialled)
 {
     auto s = OpenVersion(32, QString());
@@ -486,17 +487,29 @@ TEST_P(UserSchemaTest, AnUpgradeNamesNumbersThatAreOneAsDialled)
     exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (17, '201 ', 2))"));
     s->Exec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, ?))"),
             {QStringLiteral("\uff0b4930100")}).finish();
+    exec(QStringLiteral(R"(INSERT INTO "port_bundles" ("PortBundleID", "Name") VALUES (40, 'Carrier'))"));
+    exec(QStringLiteral(R"(INSERT INTO "ports" ("PortID", "PortBundleID", "Name") VALUES (41, 40, 'Line 1'))"));
+    s->Exec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortNumberRangeID", "PortID", "NumberType", "CountryCode", "AreaCode",
+                              "HeadNumber", "TailNumberStart", "TailNumberEnd") VALUES (51, 41, 0, '49', '30', '1234', '100', '199'),
+                              (52, 41, 0, '49', '30', ?, '100', '199'))"),
+            {QStringLiteral("\uff11\uff12\uff13\uff14 ")}).finish();
     s.reset();
     const CMStoreSetup::Result r = CMStoreSetup::Create(QStringLiteral("pbx1"), m_location, m_adminLocation);
     EXPECT_EQ(r.version, CMStoreSchema::CurrentVersion());
     for (const char* note : {"The internal number 201 belongs to more than one owner: the user \"Bob\", the user \"Carl\". Give each its own number.",
-                             "The public number +4930100 belongs to more than one owner: the group \"Hotline\", the user \"Bob\". Give each its own number."})
+                             "The public number +4930100 belongs to more than one owner: the group \"Hotline\", the user \"Bob\". Give each its own number.",
+                             "The trunk \"Line 1\" carries the number range +49301234 (100 - 199) 2 times. Remove all but one of them."})
         EXPECT_TRUE(r.notes.contains(QString::fromUtf8(note))) << note << "\n" << r.notes.join(u'\n').toStdString();
     EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" LIKE '201%')")).toInt(), 2);
     EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('201', 3))")), CMUserDbException);
     EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (12, '+4930100'))")), CMUserDbException);
     // Both rows keep saving while their number stays.
     EXPECT_NO_THROW(RawExec(QStringLiteral(R"(UPDATE "internal_numbers" SET "Hide" = 1, "Number" = '201 ' WHERE "InternalNumberID" = 17)")));
+    EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber",
+                                           "TailNumberStart", "TailNumberEnd") VALUES (41, 0, '49', '30', '1234 ', '100', '199'))")),
+                 CMUserDbException);
+    for (int range : {51, 52})
+        EXPECT_NO_THROW(RawExec(QStringLiteral(R"(UPDATE "port_number_ranges" SET "TailNumberEnd" = '199' WHERE "PortNumberRangeID" = %1)").arg(range)));
 }
 
 // The name rules the store checks under a lock of its own (a user's, a location's or a profile's name
