@@ -2192,7 +2192,7 @@ void Version36(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // many users (an import, a script) ran out of the server's lock table ("out of shared memory") and
 // left a mark per number behind. Internal numbers now share NumberLockBuckets locks by their hash, as
 // names and public numbers do.
-void Version37(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+void Version39(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     if (dialect != CMStoreSchema::PostgreSQL)
         return;
@@ -2677,7 +2677,7 @@ const Migration Migrations[] = {
     {34, nullptr, Version34, true},
     {35, nullptr, Version35},
     {36, nullptr, Version36},
-    {37, nullptr, Version37},
+    {39, nullptr, Version39},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
