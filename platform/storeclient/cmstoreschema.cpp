@@ -2288,6 +2288,30 @@ void Version37(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                                                       + CMNumberRules::RangeKeyParts(QStringLiteral("r")))
                                                          .join(QStringLiteral(", ")))
                << QStringLiteral(R"(ALTER TABLE "port_number_ranges" ENABLE TRIGGER "port_number_ranges_once")");
+// A number's owner check locked each internal number by its own key: one transaction that numbers
+// many users (an import, a script) ran out of the server's lock table ("out of shared memory") and
+// left a mark per number behind. Internal numbers now share NumberLockBuckets locks by their hash, as
+// names and public numbers do.
+void Version39(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect != CMStoreSchema::PostgreSQL)
+        return;
+    static const QRegularExpression ownKey(
+        QStringLiteral(R"(CASE WHEN (\S+) BETWEEN -2147483648 AND 2147483647 THEN \1::integer ELSE hashint8\(\1\) END)"));
+    QStringList statements;
+    for (const QVariantList& f : Rows(db, QStringLiteral("SELECT pg_get_functiondef(p.oid) FROM pg_proc p WHERE p.pronamespace = "
+                                                         "current_schema()::regnamespace AND p.prosrc LIKE '%BETWEEN -2147483648 AND 2147483647%' "
+                                                         "ORDER BY p.oid"))) {
+        QString def = f.at(0).toString();
+        def.replace(ownKey, QStringLiteral("(hashint8(\\1) & %1)").arg(NumberLockBuckets - 1));
+        statements << def;
+    }
+    // The marks of the locks by key go; those of the buckets are made again by their next holders.
+    statements << QStringLiteral(R"(DO $$ BEGIN
+            IF to_regclass('quadrel_lock_stamps') IS NOT NULL THEN
+                DELETE FROM "quadrel_lock_stamps" WHERE "Class" = %1;
+            END IF;
+        END $$)").arg(MappedNumberLockClass);
     Run(db, statements.join(QStringLiteral(";\n")));
 }
 
@@ -2767,6 +2791,7 @@ const Migration Migrations[] = {
     {36, nullptr, Version36},
     {37, nullptr, Version37},
     {38, nullptr, Version38},
+    {39, nullptr, Version39},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

@@ -209,6 +209,33 @@ TEST_P(NumberKeysTest, OnlyTheRoutingChangeRightTakesTheRoutingLock)
     }
 }
 
+// One transaction that numbers many users (an import, a script) holds no more of the server's lock
+// table than the buckets of each class: with a lock per number it ran out of shared memory.
+TEST_P(NumberKeysTest, ATransactionThatNumbersManyUsersHoldsBoundedLocks)
+{
+    constexpr int users = 3000;
+    const QString login = AdminWith(Helpdesk);
+    ASSERT_EQ(Run(login, QStringLiteral("SELECT 1")).row.size(), 1);
+    QSqlDatabase db = Open(login);
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery q(db);
+    for (const QString& sql : {
+             QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") SELECT 1000 + i, 'Bulk ' || i FROM generate_series(1, %1) i)"),
+             QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") SELECT 10000 + i, (5000 + i)::text, 1000 + i
+                               FROM generate_series(1, %1) i)"),
+             QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") SELECT 10000 + i, '+4930' || (5000 + i)
+                               FROM generate_series(1, %1) i)"),
+         })
+        ASSERT_TRUE(q.exec(sql.arg(users))) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT classid, COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() "
+                                      "GROUP BY classid ORDER BY 2 DESC")));
+    while (q.next())
+        EXPECT_LE(q.value(1).toInt(), 1024) << "locks of class " << q.value(0).toLongLong();
+    q.finish();
+    EXPECT_TRUE(db.commit()) << db.lastError().text().toStdString();
+    EXPECT_EQ(Count(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers" WHERE "InternalNumberID" > 10000)")), users);
+}
+
 // A range's key fits every range its parts allow: parts of 3 995 characters together.
 TEST_P(NumberKeysTest, ARangeAsLongAsItsPartsAllowIsStored)
 {
