@@ -36,7 +36,7 @@ struct SheetSaveResult {
     // What the pages and the node take over from the store once the whole Apply is stored (keys
     // of added rows, lists read again, the node's rows); never run for an Apply that was rolled
     // back. It answers what the node refreshes besides `refresh`.
-    std::function<UINT()> stored;
+    std::function<UINT()> stored = {};
 };
 
 // Runs a whole save as one store transaction: `save` runs inside it and answers whether all of

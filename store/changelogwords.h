@@ -120,7 +120,7 @@ private:
         const char* noneToo = nullptr;
         // The label of the box that switches it on, whose line goes before its own: ticked
         // while it holds a number, unticked for none.
-        QString switchLabel;
+        QString switchLabel = {};
         // The names its values read as (see NameValues), or null: looked up once per field.
         const QHash<QString, QString>* valueNames = nullptr;
     };

@@ -365,13 +365,13 @@ struct ShownField {
     UINT form = 0;  // the form and control that show it
     int control = 0;
     S shown = S::AsStored;
-    std::vector<UINT> words;  // a choice's words where the page fills its control itself
+    std::vector<UINT> words = {};  // a choice's words where the page fills its control itself
     int step = 1;  // of a choice: its item i stands for the value i x step
     const OwnField* own = nullptr;  // of a field no form shows
     bool ownText = false;  // a box or button, which its own text names
     int value = 0;         // of a control that stands for one value of the field
     bool headed = false;   // labelled with the heading its line stands under
-    QString role;          // of a control that names the field otherwise than by showing it
+    QString role = {};         // of a control that names the field otherwise than by showing it
 };
 
 // The stored fields the forms of one resource library show, found once.

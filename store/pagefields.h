@@ -38,7 +38,7 @@ public:
         Shown shown = Shown::AsStored;
         UINT form = 0;  // the form and control that show it
         int control = 0;
-        QStringList choices;  // a choice's words by its index, as the page offers them
+        QStringList choices = {};  // a choice's words by its index, as the page offers them
         bool noneTicked = false;  // a box the page ticks where the store holds none of the field
         int step = 1;             // of a choice: its item i stands for the value i x step
     };

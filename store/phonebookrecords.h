@@ -33,7 +33,7 @@ struct PhonebookImportRow {
     CString Description;
     BOOL Hide = FALSE;
     // An entry read from the store: its row's columns as read, in field order (empty otherwise).
-    QVariantList AsRead;
+    QVariantList AsRead = {};
 };
 
 struct PhonebookImportChanges {

@@ -81,5 +81,5 @@ struct AdminProfileMemberChange {
     int ID = 0;
     CString Name;
     int MemberKind = User;
-    QVariantList AsRead;   // a stored account's row as read; its removal compares with it
+    QVariantList AsRead = {};   // a stored account's row as read; its removal compares with it
 };

@@ -227,7 +227,7 @@ QString CMChangeLogItemNames::KeyedWhenBlank(const QString& item, const QString&
     if (!lines.startsWith(keyField) || !LineValue(lines, keyField.data(), &key))
         return item;
     bool number = false;
-    key.toLongLong(&number);
+    (void)key.toLongLong(&number);
     return number ? found->first + key.toString() : item;
 }
 

@@ -44,7 +44,7 @@ public:
         QString before;
         QString after;
         // The item as the console names it when the entry is written; empty: the item says it.
-        QString shown;
+        QString shown = {};
     };
 
     // The area a table's writes belong to.

@@ -82,10 +82,10 @@ struct CMZTableDef {
     // columns as they stand (same name and value), so that what a list read of a row can be
     // handed to the row's removal (CMZEntry::ReadAs).
     const CMZTableDef& (*base)() = nullptr;
-    std::vector<int> baseFields;
+    std::vector<int> baseFields = {};
     // Of such a view: its fields that show lists of the row (rows of the table's children, joined),
     // which a removal of the row compares with what the list showed (CMZSqlMapper::RequireListsAsListed).
-    std::vector<int> listFields;
+    std::vector<int> listFields = {};
     // On SQLite, where a read of one row by its key goes instead (a view that reads each list by the
     // row's key); null: the table itself.
     const char* byKeyTable = nullptr;
