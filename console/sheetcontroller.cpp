@@ -285,11 +285,15 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
     }
     // The item as the list the sheet was opened from names it: taken before the read below, which
     // may renew the node's record with another console's values (its new name).
-    const CString itemName = [this, other] {
+    const CString itemName = [this, other, &storeItem, colon] {
         const CString item = ItemName();
         if (other == m_def.otherRecords.end()) return item;
         CString named;
-        named.FormatMessage(LoadText(other->nameId).GetString(), item.GetString());
+        const CString row = other->rowName && m_data && colon > 0 ? other->rowName(*m_data, storeItem.mid(colon + 2)) : CString();
+        if (!row.IsEmpty() && other->rowNameId)
+            named.FormatMessage(LoadText(other->rowNameId).GetString(), item.GetString(), row.GetString());
+        else
+            named.FormatMessage(LoadText(other->nameId).GetString(), item.GetString());
         return named;
     }();
     // The object read anew shows which of the fields the administrator changed another changed too.
