@@ -697,6 +697,32 @@ QString PhoneControllerShown(const QString& lines)
     });
 }
 
+// The fax journal's schedule as its page shows it: the day and time, the time or the count after
+// the button of the schedule they belong to (the form of the stored text tells which); none says
+// nothing of its own.
+QString JournalScheduleShown(const QString& lines)
+{
+    static constexpr char kTable[] = "fax_server_config";
+    constexpr int kWeekdayBox = 1072;  // the page's list of days
+    static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    return MapLines(lines, [](QStringView name, QStringView value) -> std::optional<QString> {
+        if (name != u"JournalScheduleData")
+            return std::nullopt;
+        const QStringList buttons = CPageFields::Choices(kTable, "JournalScheduleType");
+        const UINT form = CPageFields::Of(kTable, "JournalScheduleType").form;
+        const QStringList parts = value.toString().simplified().split(u' ', Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            return QString();
+        if (buttons.size() < 3 || form == 0)
+            return std::nullopt;
+        const auto day = std::find_if(std::begin(kDays), std::end(kDays), [&](const char* d) { return parts[0] == QLatin1String(d); });
+        if (parts.size() == 2 && day != std::end(kDays))
+            return buttons[1] + QStringLiteral(": ") +
+                   CPageFields::FormChoice(form, kWeekdayBox, static_cast<int>(day - std::begin(kDays))) + QStringLiteral(" at ") + parts[1];
+        return (parts[0].contains(u':') ? buttons[0] : buttons[2]) + QStringLiteral(": ") + parts.join(u' ');
+    });
+}
+
 // A rights rule as the Add Rule dialog shows it: the number after the button that allows or
 // denies calls to it ("Deny calls to: 0137*"), the filter as typed; a side that holds the filter
 // without the button keeps the filter's own label.
@@ -1342,12 +1368,13 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
         return def ? CMZChangeLog::AreaName(*def) + QStringLiteral(": ") : QString();
     };
     static const QString serverArea = areaOf("global_config"), ruleArea = areaOf("access_profile_items"),
-                         controllerArea = areaOf("phone_controllers");
+                         controllerArea = areaOf("phone_controllers"), faxArea = areaOf("fax_server_config");
     const bool server = !serverArea.isEmpty() && (item.startsWith(serverArea) || item == QStringView(serverArea).chopped(2));
     const QString& shown = server ? RecordingShown(CdrShown(lines))
                            : !ruleArea.isEmpty() && item.startsWith(ruleArea) ? RuleShown(lines)
                            : !controllerArea.isEmpty() && (item.startsWith(controllerArea) || item == QStringView(controllerArea).chopped(2))
                                ? PhoneControllerShown(lines)
+                           : !faxArea.isEmpty() && (item.startsWith(faxArea) || item == QStringView(faxArea).chopped(2)) ? JournalScheduleShown(lines)
                                                                                : lines;
     const QString relabelled = Relabel(shown, table != m_tables.end() ? &table->second : nullptr, rowName);
     return IsClientConfigItem(item) ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;

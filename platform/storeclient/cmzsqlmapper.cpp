@@ -12,6 +12,8 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/win/timeformat.h"
+#include <cstring>
+#include <iterator>
 #include <utility>
 #include <algorithm>
 #include <QDateTime>
@@ -768,6 +770,24 @@ bool WritesSealedValue(const CMZEntryData& e)
     return false;
 }
 
+// Whether the field follows a child list of the entry (CMZFieldDef::follows) whose rows this write
+// adds, changes or removes: their entries say it.
+bool FollowsAChangedList(const CMZEntryData& e, int field)
+{
+    const char* source = e.def->fields[static_cast<size_t>(field)].follows;
+    if (!source)
+        return false;
+    for (int ci = 0; ci < e.ChildCount(); ++ci) {
+        const auto& child = std::as_const(e.children)[ci];
+        if (!child || std::strcmp(e.def->children[static_cast<size_t>(ci)].property, source) != 0)
+            continue;
+        return !child->removed.empty() || std::any_of(child->items.begin(), child->items.end(), [](const auto& row) {
+                   return row->state == CMZEntryData::New || row->IsDirty();
+               });
+    }
+    return false;
+}
+
 void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, ChangeLog& log, int ownerRole = -1)
 {
     const CMZTableDef& def = *e->def;
@@ -805,7 +825,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             const auto column = [&](int f) { return e->Column(f); };
             std::vector<int> set;
             for (size_t i = 0; i < def.fields.size(); ++i)
-                if (!e->values[i].IsNull())
+                if (!e->values[i].IsNull() && !FollowsAChangedList(*e, static_cast<int>(i)))
                     set.push_back(static_cast<int>(i));
             log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, column), QString(),
                            CMZChangeLog::Describe(def, set, column)});
@@ -847,7 +867,9 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
                 const auto at = std::find(changed.begin(), changed.end(), f) - changed.begin();
                 return at < stored.size() ? stored[at] : QVariant();
             };
-            CMZChangeLog::DescribeChange(def, changed, oldColumn, [&](int f) { return e->Column(f); }, &before, &after);
+            std::vector<int> logged;
+            std::copy_if(changed.begin(), changed.end(), std::back_inserter(logged), [&e](int f) { return !FollowsAChangedList(*e, f); });
+            CMZChangeLog::DescribeChange(def, logged, oldColumn, [&](int f) { return e->Column(f); }, &before, &after);
             // Fields rewritten beside a field of the owner's, which the owner's entry says.
             const bool said = e->saidByOwner && std::all_of(changed.begin(), changed.end(), [&def](int f) {
                                   return def.fields[static_cast<size_t>(f)].ownersField != nullptr;
