@@ -88,7 +88,7 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"MaxUsers", 50499}, {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901},
     {"PortBundleType", 832},
     {"ProviderSettingsName", 954}, {"EMailAddress", 1284},
-    {"SIPAuthMode", 719}, {"NTAccount", 49809},
+    {"SIPAuthMode", 719},
     {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
     // What the server, fax, trunk and user pages call the rest, a page's own words where it has them.
     {"DefaultVoiceMailFile", 50804},

@@ -617,6 +617,26 @@ TEST_P(LogWordsTest, AGroupsMemberMovedElsewhereIsRefusedNamingWhoAndTheMember)
     }
 }
 
+// A field refused because another console changed it first: the list the object was opened from
+// is read again at once, so that it shows the store's value, not the one this console read.
+TEST_P(LogWordsTest, AListIsReadAgainAfterARefusalOfAFieldChangedElsewhere)
+{
+    const SheetKind* kind = Prepare("group");
+    ASSERT_TRUE(kind);
+    Console& mine = consoles[0];
+    Console& theirs = consoles[1];
+    ASSERT_TRUE(OpenSheet(*kind));
+    CFolder* theirNode = kind->node(*theirs.node);
+    ASSERT_TRUE(theirNode && theirs.Open(theirNode));
+    Type(OnPage(*theirs.sheet, "IDC_GROUP_COMMENT"), QStringLiteral("their description"));
+    ASSERT_TRUE(theirs.Apply()) << Boxes().toStdString();
+    theirs.Close();
+    Type(OnPage(*mine.sheet, "IDC_GROUP_COMMENT"), QStringLiteral("my description"));
+    mine.console.calls.clear();
+    EXPECT_FALSE(mine.Apply());
+    EXPECT_TRUE(mine.console.calls.contains(QStringLiteral("UpdateAllViews -1 1"))) << mine.console.calls.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LogWordsTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 
