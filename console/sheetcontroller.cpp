@@ -178,15 +178,21 @@ bool CSheetController::Apply()
     SheetSaveResult result =
         RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; }, false,
                     m_def.itemName ? m_def.itemName() : CString());
-    if (!result.saved) {
-        NameChangedField(result.failure);
-        ShowFailure(m_node, result.failure, sheet);
-    }
+    const bool changedElsewhere = !result.saved && NameChangedField(result.failure);
+    if (!result.saved) ShowFailure(m_node, result.failure, sheet);
     if (m_node) m_node->SetBoxOwner(nullptr);
     if (!result.saved) {
         // Refused because a record is gone: a node whose object it was leaves its list now; the
         // list an item was opened from drops it once the sheet, which keeps the input, has closed.
         if (gone.SawGone() && !DropGoneNode())
+            WhenClosed([this] {
+                if (CFolder* list = ListOfObject()) list->ReadListAgain();
+            });
+        // Refused because another console changed the object: its list shows the store's values
+        // now, a node's own at once, an item's list once its sheet, which holds the item, closed.
+        else if (changedElsewhere && m_param == reinterpret_cast<LPARAM>(m_node)) {
+            if (CFolder* list = ListOfObject()) list->ReadListAgain();
+        } else if (changedElsewhere)
             WhenClosed([this] {
                 if (CFolder* list = ListOfObject()) list->ReadListAgain();
             });
@@ -262,13 +268,14 @@ CSheetController* CSheetController::OpenModal() const
     return m_modal && m_modal->IsOpen() ? m_modal : nullptr;
 }
 
-void CSheetController::NameChangedField(SheetMessage& failure) const
+bool CSheetController::NameChangedField(SheetMessage& failure) const
 {
     // The store's refusal names the field and the item as it stores them.
     static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
     QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
     const QRegularExpressionMatch match = refusal.match(text);
-    if (!match.hasMatch() || !m_def.read) return;
+    if (!match.hasMatch()) return false;
+    if (!m_def.read) return true;
     const QString storeItem = match.captured(2);
     const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
     const QString area = colon > 0 ? storeItem.left(colon) : storeItem;
@@ -281,25 +288,29 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
         CString item, label;
         if (colon > 0 && m_def.otherItem && m_def.otherItem(area, storeItem.mid(colon + 2), match.captured(1), &item, &label))
             failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
-        return;
+        return true;
     }
     // The item as the list the sheet was opened from names it: taken before the read below, which
     // may renew the node's record with another console's values (its new name).
-    const CString itemName = [this, other] {
+    const CString itemName = [this, other, &storeItem, colon] {
         const CString item = ItemName();
         if (other == m_def.otherRecords.end()) return item;
         CString named;
-        named.FormatMessage(LoadText(other->nameId).GetString(), item.GetString());
+        const CString row = other->rowName && m_data && colon > 0 ? other->rowName(*m_data, storeItem.mid(colon + 2)) : CString();
+        if (!row.IsEmpty() && other->rowNameId)
+            named.FormatMessage(LoadText(other->rowNameId).GetString(), item.GetString(), row.GetString());
+        else
+            named.FormatMessage(LoadText(other->nameId).GetString(), item.GetString());
         return named;
     }();
     // The object read anew shows which of the fields the administrator changed another changed too.
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);
-    if (!now) return;
+    if (!now) return true;
     // A field the store named by its label already (an item of a record kept in one field).
     if (match.captured(1).startsWith(u'"')) {
         failure.text = NameRefusal(CString(text), {}, itemName);
-        return;
+        return true;
     }
     // Every field of the open pages (and of a modal sheet's, made from the same data) that both
     // this sheet and the store changed since the read; the one whose member bears the store's name
@@ -338,6 +349,7 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
                                                : nullptr;
     const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
     failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, itemName);
+    return true;
 }
 
 CString CSheetController::ItemName() const

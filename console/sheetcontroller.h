@@ -93,8 +93,8 @@ private:
     // Through the node's box; a sheet without a node (a modal sheet of a page) shows it over owner.
     static void ShowFailure(CFolder* node, const SheetMessage& failure, HWND owner = nullptr);
     // A refusal naming a field another console changed names it as the sheet shows it: the
-    // label of its control and the object as the console names it.
-    void NameChangedField(SheetMessage& failure) const;
+    // label of its control and the object as the console names it. Whether it was such a refusal.
+    bool NameChangedField(SheetMessage& failure) const;
     // The object as the list the sheet was opened from names it ("location Potsdam").
     CString ItemName() const;
     // The node whose list shows the sheet's object (the node's parent for its own sheet).

@@ -84,6 +84,11 @@ struct SheetDef {
     struct OtherRecord {
         QString area;
         UINT nameId;
+        // A record of several rows (a group's members): the row the store names ("1, 2") as the
+        // sheet's list names it, from the sheet's data (empty: none), and the words that name it
+        // with the object ("%2" the row, "%1" the object).
+        std::function<CString(const SheetData&, const QString& storeName)> rowName = {};
+        UINT rowNameId = 0;
     };
     std::vector<OtherRecord> otherRecords;
     // The object's name in the sheet's title, where the list's first column does not name it;

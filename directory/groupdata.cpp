@@ -91,6 +91,7 @@ void CGroupData::RenumberMembers()
     for (CGroupMember& m : Members) {
         if (m.Deleted)
             continue;
+        m.Renumbered = m.Renumbered || (!m.Changed && !m.New);
         m.Changed = TRUE;
         m.Position = IsOrdered(CallingType) ? position++ : 0;
     }
@@ -179,6 +180,7 @@ void CGroupData::AfterSave()
             m.ReadPosition = m.Position;
         m.New = FALSE;
         m.Changed = FALSE;
+        m.Renumbered = FALSE;
     }
     if (!Access)
         return;

@@ -18,4 +18,7 @@ public:
     BOOL New = FALSE;
     BOOL Deleted = FALSE;
     BOOL Changed = FALSE;
+    // Its place rewritten by a change of the calling type alone (not moved): the group's entry
+    // says it, the member's says nothing.
+    BOOL Renumbered = FALSE;
 };

@@ -164,6 +164,7 @@ void CGroupPropPageMembers::MoveSelected(int delta)
     m_group->Members[b].Position = ordered ? row : 0;
     m_group->Members[a].Position = ordered ? target : 0;
     m_group->Members[a].Changed = m_group->Members[b].Changed = TRUE;
+    m_group->Members[a].Renumbered = m_group->Members[b].Renumbered = FALSE;
     std::swap(m_group->Members[a], m_group->Members[b]);
     Rebuild(target);
     m_list.SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

@@ -72,6 +72,17 @@ SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
         return text;
     };
     // The members' order, written with the group.
-    def.otherRecords = {{QStringLiteral("Membership"), IDS_SHEET_RECORD_MEMBERS}};
+    // A member's row ("group, user") by the member's name, as the members page lists it.
+    const auto memberName = [](const SheetData& sd, const QString& keys) {
+        const QStringList parts = keys.split(QStringLiteral(", "));
+        bool number = false;
+        const int user = parts.size() == 2 ? parts[1].toInt(&number) : 0;
+        if (const CGroupData* group = static_cast<const Data&>(sd).group.get(); group && number)
+            for (const CGroupMember& m : group->Members)
+                if (m.UserID == user)
+                    return m.Name;
+        return CString();
+    };
+    def.otherRecords = {{QStringLiteral("Membership"), IDS_SHEET_RECORD_MEMBERS, memberName, IDS_SHEET_RECORD_MEMBER}};
     return def;
 }

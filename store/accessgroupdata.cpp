@@ -153,6 +153,8 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
                     it->second.ReadAs(read);
                 }
                 it->second.Put(ZUsers::CMMembershipEntry::Position, m.Position, CMZReading::Typed());
+                if (m.Renumbered)
+                    it->second.SaidByOwner();
             }
         }
 

@@ -88,7 +88,7 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"MaxUsers", 50499}, {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901},
     {"PortBundleType", 832},
     {"ProviderSettingsName", 954}, {"EMailAddress", 1284},
-    {"SIPAuthMode", 719}, {"NTAccount", 49809},
+    {"SIPAuthMode", 719},
     {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
     // What the server, fax, trunk and user pages call the rest, a page's own words where it has them.
     {"DefaultVoiceMailFile", 50804},
@@ -694,6 +694,32 @@ QString PhoneControllerShown(const QString& lines)
         const QDateTime time = number ? QDateTime() : QDateTime::fromString(value.trimmed().toString(), Qt::ISODate);
         const bool stopped = number ? at < kStoppedBefore : time.isValid() && time.toSecsSinceEpoch() < kStoppedBefore;
         return CPageFields::FormTitle(start.form) + QStringLiteral(": ") + (stopped ? stop : start.label);
+    });
+}
+
+// The fax journal's schedule as its page shows it: the day and time, the time or the count after
+// the button of the schedule they belong to (the form of the stored text tells which); none says
+// nothing of its own.
+QString JournalScheduleShown(const QString& lines)
+{
+    static constexpr char kTable[] = "fax_server_config";
+    constexpr int kWeekdayBox = 1072;  // the page's list of days
+    static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    return MapLines(lines, [](QStringView name, QStringView value) -> std::optional<QString> {
+        if (name != u"JournalScheduleData")
+            return std::nullopt;
+        const QStringList buttons = CPageFields::Choices(kTable, "JournalScheduleType");
+        const UINT form = CPageFields::Of(kTable, "JournalScheduleType").form;
+        const QStringList parts = value.toString().simplified().split(u' ', Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            return QString();
+        if (buttons.size() < 3 || form == 0)
+            return std::nullopt;
+        const auto day = std::find_if(std::begin(kDays), std::end(kDays), [&](const char* d) { return parts[0] == QLatin1String(d); });
+        if (parts.size() == 2 && day != std::end(kDays))
+            return buttons[1] + QStringLiteral(": ") +
+                   CPageFields::FormChoice(form, kWeekdayBox, static_cast<int>(day - std::begin(kDays))) + QStringLiteral(" at ") + parts[1];
+        return (parts[0].contains(u':') ? buttons[0] : buttons[2]) + QStringLiteral(": ") + parts.join(u' ');
     });
 }
 
@@ -1354,12 +1380,13 @@ const CChangeLogWords::ItemReading& CChangeLogWords::ReadingOf(const QString& it
         return def ? CMZChangeLog::AreaName(*def) + QStringLiteral(": ") : QString();
     };
     static const QString serverArea = areaOf("global_config"), ruleArea = areaOf("access_profile_items"),
-                         controllerArea = areaOf("phone_controllers");
+                         controllerArea = areaOf("phone_controllers"), faxArea = areaOf("fax_server_config");
     r.page = !serverArea.isEmpty() && (item.startsWith(serverArea) || item == QStringView(serverArea).chopped(2)) ? ItemReading::Page::Server
              : !ruleArea.isEmpty() && item.startsWith(ruleArea)                                                     ? ItemReading::Page::Rule
              : !controllerArea.isEmpty() && (item.startsWith(controllerArea) || item == QStringView(controllerArea).chopped(2))
                  ? ItemReading::Page::Controller
-                 : ItemReading::Page::Plain;
+             : !faxArea.isEmpty() && (item.startsWith(faxArea) || item == QStringView(faxArea).chopped(2)) ? ItemReading::Page::Fax
+                                                                                                      : ItemReading::Page::Plain;
     m_reading = std::move(r);
     return m_reading;
 }
@@ -1395,6 +1422,7 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     const QString& shown = reading.page == ItemReading::Page::Server       ? RecordingShown(CdrShown(lines))
                            : reading.page == ItemReading::Page::Rule       ? RuleShown(lines)
                            : reading.page == ItemReading::Page::Controller ? PhoneControllerShown(lines)
+                           : reading.page == ItemReading::Page::Fax        ? JournalScheduleShown(lines)
                                                                            : lines;
     const QString relabelled = Relabel(shown, table, rowName);
     return clientConfig ? ClientConfigLines(relabelled, OneKeyOf(lines).has_value()) : relabelled;

@@ -159,7 +159,7 @@ private:
         bool setting = false;                // a server setting's item
         const Setting* labelled = nullptr;   // that setting, where a page labels it
         bool timeSlice = false, linesTrunk = false, clientConfig = false;
-        enum class Page { Plain, Server, Rule, Controller } page = Page::Plain;  // whose page's controls its lines take
+        enum class Page { Plain, Server, Rule, Controller, Fax } page = Page::Plain;  // whose page's controls its lines take
     };
     const ItemReading& ReadingOf(const QString& item) const;
     mutable ItemReading m_reading;

@@ -13,7 +13,7 @@ const CMZTableDef& CMLocationEntry::Definition()
             {"LocationID", T::Int, false, {}, true},
             {"Name", T::Text, false, QString()},
             {"Description", T::Text},
-            {"DefaultPublicAccessPrefix", T::Text},
+            {"DefaultPublicAccessPrefix", T::Text, true, {}, false, 0, "PublicAccessPrefixEntryCollection"},
             {"CountryCode", T::Text},
             {"AreaCode", T::Text},
             {"InternationalCallPrefix", T::Text},

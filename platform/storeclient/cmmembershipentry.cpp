@@ -12,7 +12,7 @@ const CMZTableDef& CMMembershipEntry::Definition()
         {
             {"GroupID", T::Int, false},
             {"UserID", T::Int, false},
-            {"Position", T::Int, false, 0},
+            {"Position", T::Int, false, 0, false, 0, nullptr, "CallingType"},
         },
         {GroupID, UserID},
         -1,

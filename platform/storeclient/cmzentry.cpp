@@ -380,6 +380,12 @@ void CMZEntry::ReadAs(const CMZEntryData& listed, const std::vector<int>& read)
     d->heldToRead = true;
 }
 
+void CMZEntry::SaidByOwner()
+{
+    Require();
+    std::static_pointer_cast<CMZEntryData>(m_impl)->saidByOwner = true;
+}
+
 void CMZEntry::HoldListsForRemoval()
 {
     auto data = std::static_pointer_cast<CMZEntryData>(m_impl);

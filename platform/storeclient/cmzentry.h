@@ -135,6 +135,7 @@ public:
     qint64 version = 0;
     bool versionChanged = false;    // found otherwise under the row's lock for its removal
     bool versionHeld = false;       // compared under the row's lock for its removal
+    bool saidByOwner = false;       // its next update rewrites only fields its owner's entry says (CMZFieldDef::ownersField)
     // Child collections by child index (as many as the table has), each created on first use.
     CMZChildSlots children;
     int ChildCount() const { return static_cast<int>(def->children.size()); }
@@ -188,6 +189,9 @@ public:
     // statement that removes it, and is refused, naming the list, when another connection changed,
     // removed or added one of them since.
     void HoldListsForRemoval();
+    // Its next update rewrites fields only beside a field of its owner's (CMZFieldDef::ownersField),
+    // which the owner's entry says: it logs nothing of its own.
+    void SaidByOwner();
 
     // The field as read (the sheet's read after ReadAs, else as held), through `reading`.
     QVariant Read(int field, const CMZReading& reading) const;

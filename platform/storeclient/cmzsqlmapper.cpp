@@ -12,6 +12,8 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/win/timeformat.h"
+#include <cstring>
+#include <iterator>
 #include <utility>
 #include <algorithm>
 #include <QDateTime>
@@ -255,6 +257,8 @@ QString WhoAndWhen(const QSqlQuery& q)
     return QStringLiteral("%1 at %2").arg(q.value(0).toString(), LocaleDateTimeText(at.date(), at.time()));
 }
 
+const QString kNobody = QStringLiteral("another administrator");
+
 // Who changed a field of an item last, and when, as the change log tells it ("another
 // administrator" when it does not, or this administrator may not read it). Given the field's line
 // as stored now, a newest change that left another value names nobody: the change refused was
@@ -274,7 +278,34 @@ QString LastChangeOf(const std::shared_ptr<CMSession>& session, int kind, const 
                 return who;
     } catch (const CMException&) {
     }
-    return QStringLiteral("another administrator");
+    return kNobody;
+}
+
+// Who last changed the field of the row's owner that rewrites the row's field (its ownersField),
+// the row's own entries naming nobody: such a rewrite logs nothing of its own. `nobody` otherwise.
+QString OwnersLastChangeOf(const std::shared_ptr<CMSession>& session, const CMZEntryData& row, const CMZFieldDef& field, const QString& nobody)
+{
+    if (!field.ownersField)
+        return nobody;
+    for (const CMZTableDef* owner : CMZTableCatalog::Definitions())
+        for (const CMZChildDef& child : owner->children) {
+            if (&child.table() != row.def || owner->primaryKey.size() != 1)
+                continue;
+            try {
+                QSqlQuery q = session->Exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                                .arg(CMZSqlMapper::Quote(owner->table),
+                                                     CMZSqlMapper::Quote(owner->fields[static_cast<size_t>(owner->primaryKey[0])].name)),
+                                            {row.Column(child.parentField)});
+                if (!q.next())
+                    return nobody;
+                const QString item = CMZChangeLog::ItemName(*owner, [&](int f) { return q.value(QLatin1String(owner->fields[static_cast<size_t>(f)].name)); });
+                q.finish();
+                return LastChangeOf(session, CMZChangeLog::KindOfTable(owner->table), item, QLatin1String(field.ownersField));
+            } catch (const CMException&) {
+                return nobody;
+            }
+        }
+    return nobody;
 }
 
 // Conditions on the change log for the changes of a parent's rows of one child table: of the rows
@@ -371,9 +402,11 @@ void RequireUnchangedSinceRead(const std::shared_ptr<CMSession>& session, const 
             const auto at = std::find(changed.begin(), changed.end(), field) - changed.begin();
             return at < stored.size() ? stored[at] : e.Column(field);
         });
-        throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(def.table), item,
-                                             QLatin1String(def.fields[static_cast<size_t>(f)].name),
-                                             CMZChangeLog::FieldLine(def.fields[static_cast<size_t>(f)], stored[static_cast<qsizetype>(k)]));
+        const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
+        const QString who = LastChangeOf(session, CMZChangeLog::KindOfTable(def.table), item, QLatin1String(field.name),
+                                         CMZChangeLog::FieldLine(field, stored[static_cast<qsizetype>(k)]));
+        throw CMUserDbException(CMErrConcurrency, RefusalText(QLatin1String(field.name), item,
+                                                              who == kNobody ? OwnersLastChangeOf(session, e, field, who) : who));
     }
 }
 
@@ -758,6 +791,24 @@ bool WritesSealedValue(const CMZEntryData& e)
     return false;
 }
 
+// Whether the field follows a child list of the entry (CMZFieldDef::follows) whose rows this write
+// adds, changes or removes: their entries say it.
+bool FollowsAChangedList(const CMZEntryData& e, int field)
+{
+    const char* source = e.def->fields[static_cast<size_t>(field)].follows;
+    if (!source)
+        return false;
+    for (int ci = 0; ci < e.ChildCount(); ++ci) {
+        const auto& child = std::as_const(e.children)[ci];
+        if (!child || std::strcmp(e.def->children[static_cast<size_t>(ci)].property, source) != 0)
+            continue;
+        return !child->removed.empty() || std::any_of(child->items.begin(), child->items.end(), [](const auto& row) {
+                   return row->state == CMZEntryData::New || row->IsDirty();
+               });
+    }
+    return false;
+}
+
 void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, ChangeLog& log, int ownerRole = -1)
 {
     const CMZTableDef& def = *e->def;
@@ -795,7 +846,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             const auto column = [&](int f) { return e->Column(f); };
             std::vector<int> set;
             for (size_t i = 0; i < def.fields.size(); ++i)
-                if (!e->values[i].IsNull())
+                if (!e->values[i].IsNull() && !FollowsAChangedList(*e, static_cast<int>(i)))
                     set.push_back(static_cast<int>(i));
             log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, column), QString(),
                            CMZChangeLog::Describe(def, set, column)});
@@ -837,8 +888,15 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
                 const auto at = std::find(changed.begin(), changed.end(), f) - changed.begin();
                 return at < stored.size() ? stored[at] : QVariant();
             };
-            CMZChangeLog::DescribeChange(def, changed, oldColumn, [&](int f) { return e->Column(f); }, &before, &after);
-            if (!before.isEmpty() || !after.isEmpty())
+            std::vector<int> logged;
+            std::copy_if(changed.begin(), changed.end(), std::back_inserter(logged), [&e](int f) { return !FollowsAChangedList(*e, f); });
+            CMZChangeLog::DescribeChange(def, logged, oldColumn, [&](int f) { return e->Column(f); }, &before, &after);
+            // Fields rewritten beside a field of the owner's, which the owner's entry says.
+            const bool said = e->saidByOwner && std::all_of(changed.begin(), changed.end(), [&def](int f) {
+                                  return def.fields[static_cast<size_t>(f)].ownersField != nullptr;
+                              });
+            e->saidByOwner = false;
+            if (!said && (!before.isEmpty() || !after.isEmpty()))
                 log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, [&](int f) { return e->Column(f); }),
                                before, after});
         }

@@ -41,9 +41,15 @@ struct CMZFieldDef {
     QVariant defaultValue = {};    // what SetDefaultValues puts in; invalid: null
     bool autoKey = false;          // the store assigns it on insert
     int maxLength = 0;             // a text's bound in characters; 0: DefaultMaxTextLength
-    // The field the library derives this one from (a PIN's hash from the PIN), or null: a write
-    // that logs its source says nothing more by logging it too.
+    // The field the library derives this one from (a PIN's hash from the PIN), or the child list
+    // it is read from (a location's default prefix, the first of its prefixes, by the list's
+    // property), or null: a write that logs its source says nothing more by logging it too.
     const char* follows = nullptr;
+    // The owner's field (of the row this one is a child of) whose change rewrites this one (a
+    // member's place with its group's calling type), or null: such a rewrite, said by the owner's
+    // entry, logs nothing of its own (CMZEntryData::saidByOwner), so a refusal of the field names
+    // who last changed that field of the owner where the row's own entries name nobody.
+    const char* ownersField = nullptr;
 
     // Texts without a bound of their own (names, numbers, descriptions) are generous but bounded,
     // so that no single value can fill the store.

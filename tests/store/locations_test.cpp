@@ -175,10 +175,10 @@ TEST_P(LocationAccessTest, APrefixEditWritesOnlyTheRowsItChanged)
         {"one changed", L" 0 ;;05;9", {{0, seeded[0]}, {1, seeded[1]}, {2, QStringLiteral("05")}, {3, seeded[3]}}, {prefix},
          {QStringLiteral("Prefix")}},
         {"one removed", L" 0 ;;9", kept({0, 1, 3}), {QStringLiteral("public_access_prefixes-2")}, wholeRow},
-        {"the first removed", L";;00;9", kept({1, 2, 3}), {defaultPrefix, QStringLiteral("public_access_prefixes-0")},
-         QStringList{QStringLiteral("DefaultPublicAccessPrefix")} + wholeRow},
+        // The default, the first prefix, is written beside them; the prefixes' entries say it.
+        {"the first removed", L";;00;9", kept({1, 2, 3}), {defaultPrefix, QStringLiteral("public_access_prefixes-0")}, wholeRow},
         {"the first changed", L"7;00;9", {{0, QStringLiteral("7")}, {1, seeded[1]}, {2, seeded[2]}, {3, seeded[3]}}, {defaultPrefix, prefix},
-         {QStringLiteral("DefaultPublicAccessPrefix"), QStringLiteral("Prefix")}},
+         {QStringLiteral("Prefix")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,8 @@
 #include "platform/mfc/ui/wnd.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "store/pagefields.h"
+#include "directory/groupcallingtype.h"
+#include "platform/mfc/ui/listviewwidget.h"
 
 #include <QDir>
 #include <QDialogButtonBox>
@@ -32,6 +34,23 @@ QString Plain(const QString& text)
     out = out.simplified();
     if (out.endsWith(u':')) out.chop(1);
     return out;
+}
+
+// The group's calling type and three members, Member A to C, each at its place in the list
+// (`step` apart), as SQL statements for Prepare; `usersThere`: the users are there already.
+QStringList SeededMembers(int callingType, int step, bool usersThere = false)
+{
+    QStringList sql{QStringLiteral("UPDATE \"groups\" SET \"CallingType\" = %1 WHERE \"Name\" = 'Sales team'").arg(callingType)};
+    int position = 0;
+    for (const char* name : {"Member A", "Member B", "Member C"}) {
+        if (!usersThere) sql << QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('%1')").arg(QLatin1String(name));
+        sql << QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\", \"Position\") SELECT g.\"GroupID\", u.\"UserID\", %1 "
+                              "FROM \"groups\" g, \"users\" u WHERE g.\"Name\" = 'Sales team' AND u.\"Name\" = '%2'")
+                   .arg(position)
+                   .arg(QLatin1String(name));
+        position += step;
+    }
+    return sql;
 }
 
 // What the control shows as its value: a box yes or no, the chosen button's text, a line's or
@@ -493,6 +512,129 @@ TEST_P(LogWordsTest, AnAdministratorRemovedElsewhereIsNamedByItsAccount)
     EXPECT_TRUE(said.contains(QStringLiteral("quadrel:ada"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QString::number(id) + u' ')) << said.toStdString();
     ExpectConsoleWords(said);
+}
+
+// A group's calling type changed between one that keeps its members in order and one that does
+// not: the entry says the choice, as the page shows it, and nothing of the members' places the
+// store keeps for that order (no page shows a place by itself).
+TEST_P(LogWordsTest, AGroupsCallingTypeSaysOnlyTheChoice)
+{
+    const SheetKind* kind = Prepare("group", SeededMembers(0, 0));
+    ASSERT_TRUE(kind);
+    for (const bool ordered : {true, false}) {
+        SCOPED_TRACE(ordered ? "to an ordered type" : "to an unordered type");
+        ASSERT_TRUE(OpenSheet(*kind));
+        auto* type = qobject_cast<QComboBox*>(OnPage(*consoles[0].sheet, "IDC_GROUP_CALLING_TYPE"));
+        ASSERT_TRUE(type && type->isEnabled());
+        int to = -1;
+        // The box lists the types in the page's order.
+        ASSERT_EQ(static_cast<std::size_t>(type->count()), CGroupCallingType::ComboOrder().size());
+        for (int i = 0; i < type->count() && to < 0; ++i)
+            if (CGroupCallingType::IsOrdered(CGroupCallingType::TypeOfText(CGroupCallingType::ComboOrder()[static_cast<std::size_t>(i)])) == ordered)
+                to = i;
+        ASSERT_GE(to, 0);
+        Seen seen{Label(type, {}), Shown(type), {}};
+        const qint64 from = LastLogged();
+        type->setCurrentIndex(to);
+        emit type->activated(to);
+        QApplication::processEvents();
+        seen.after = Shown(type);
+        ASSERT_TRUE(consoles[0].Apply()) << Boxes().toStdString();
+        ExpectRead(from, {seen});
+        consoles[0].Close();
+        QStringList items;
+        for (const NodeEntry& e : Since(from)) items << e.item + QStringLiteral(" | ") + e.after;
+        EXPECT_EQ(items.size(), 1) << items.join(u'\n').toStdString();
+    }
+    // The places were stored all the same: in the list's order while the type keeps one.
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(DISTINCT \"Position\") FROM \"group_members\"")).toInt(), 1);
+}
+
+// A hunt group's member moved after another console moved it, or changed its calling type: the
+// refusal names who did, as the other refusals do, and the member as the group's list names it.
+TEST_P(LogWordsTest, AGroupsMemberMovedElsewhereIsRefusedNamingWhoAndTheMember)
+{
+    const SheetKind* kind = Prepare("group");
+    ASSERT_TRUE(kind);
+    const auto moveDown = [](Console& c, int row) {
+        CBasePropertyPage* page = nullptr;
+        auto* list = qobject_cast<QmfcListView*>(OnPage(*c.sheet, "IDC_GROUP_MEMBERS", &page));
+        ASSERT_TRUE(list);
+        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QApplication::processEvents();
+        auto* spin = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QSpinBox*>(QStringLiteral("IDC_GROUP_MEMBER_SPIN"));
+        ASSERT_TRUE(spin && spin->isEnabled());
+        spin->stepDown();
+        QApplication::processEvents();
+    };
+    const auto allAtOnce = [](Console& c) {
+        auto* type = qobject_cast<QComboBox*>(OnPage(*c.sheet, "IDC_GROUP_CALLING_TYPE"));
+        ASSERT_TRUE(type);
+        for (int i = 0; i < type->count(); ++i)
+            if (!CGroupCallingType::IsOrdered(CGroupCallingType::TypeOfText(CGroupCallingType::ComboOrder()[static_cast<std::size_t>(i)]))) {
+                type->setCurrentIndex(i);
+                emit type->activated(i);
+                break;
+            }
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* what;
+        std::function<void(Console&)> theirs;
+    } cases[] = {
+        {"the other console moves the first member down", [&](Console& c) { moveDown(c, 0); }},
+        {"the other console calls all members at once", allAtOnce},
+    };
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        fixture->Scalar(QStringLiteral("DELETE FROM \"group_members\""));
+        for (const QString& sql : SeededMembers(2, 1, !first)) fixture->Scalar(sql);
+        first = false;
+        Console& mine = consoles[0];
+        Console& theirs = consoles[1];
+        ASSERT_TRUE(OpenSheet(*kind));
+        CFolder* theirNode = kind->node(*theirs.node);
+        ASSERT_TRUE(theirNode && theirs.Open(theirNode));
+        k.theirs(theirs);
+        ASSERT_TRUE(theirs.Apply()) << Boxes().toStdString();
+        theirs.Close();
+        const QString who = fixture->Scalar(QStringLiteral("SELECT \"Who\" FROM \"change_log\" ORDER BY \"ID\" DESC LIMIT 1")).toString();
+        ASSERT_FALSE(who.isEmpty());
+        boxes.clear();
+        mine.console.boxes.clear();
+        moveDown(mine, 1);
+        EXPECT_FALSE(mine.Apply());
+        QStringList texts{Boxes()};
+        for (const auto& box : mine.console.boxes) texts << box.text;
+        const QString said = texts.join(u'\n').trimmed();
+        std::cout << "[ said     ] " << said.toStdString() << std::endl;
+        EXPECT_FALSE(said.contains(QLatin1String("another administrator"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(who + QStringLiteral(" at "))) << said.toStdString();
+        // The member whose place the refusal is about, by its name in the list.
+        EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("Member [ABC]")))) << said.toStdString();
+        mine.Close();
+    }
+}
+
+// A field refused because another console changed it first: the list the object was opened from
+// is read again at once, so that it shows the store's value, not the one this console read.
+TEST_P(LogWordsTest, AListIsReadAgainAfterARefusalOfAFieldChangedElsewhere)
+{
+    const SheetKind* kind = Prepare("group");
+    ASSERT_TRUE(kind);
+    Console& mine = consoles[0];
+    Console& theirs = consoles[1];
+    ASSERT_TRUE(OpenSheet(*kind));
+    CFolder* theirNode = kind->node(*theirs.node);
+    ASSERT_TRUE(theirNode && theirs.Open(theirNode));
+    Type(OnPage(*theirs.sheet, "IDC_GROUP_COMMENT"), QStringLiteral("their description"));
+    ASSERT_TRUE(theirs.Apply()) << Boxes().toStdString();
+    theirs.Close();
+    Type(OnPage(*mine.sheet, "IDC_GROUP_COMMENT"), QStringLiteral("my description"));
+    mine.console.calls.clear();
+    EXPECT_FALSE(mine.Apply());
+    EXPECT_TRUE(mine.console.calls.contains(QStringLiteral("UpdateAllViews -1 1"))) << mine.console.calls.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LogWordsTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),

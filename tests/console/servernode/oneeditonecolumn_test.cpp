@@ -621,12 +621,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
                                        "in the page's own form: the log reads it as the page shows it when opened again, the open page as typed"},
         {"IDC_LINEKEY_NUMBER_EDIT", "the page shows a number with its owner's name and public number (a key without one the user's "
                                     "first), the entry the number the key holds"},
-        {"location/PublicAccessPrefixes", "the location's default prefix is kept apart from its prefixes as the first of them: the "
-                                          "location's entry holds it under a label of its own, which no page shows"},
-        {"fax server/JournalScheduleType", "the schedule's day and time are kept in one column whatever the choice, read under a "
-                                           "label of their own where the page shows them after the chosen button"},
-        {"user/ADOwner", "the owner's account joins the user's Windows accounts, whose entry reads under the accounts' own word, "
-                         "which the administration page does not show"},
     };
     return fields;
 }

@@ -410,7 +410,8 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfARecordBesidesTheObjectsOwnNamesThatReco
         {"server with its firmware, rates and phone controller", 0, "IDC_PHONECTRL_PERIOD", "the phone controller",
          R"(SELECT "Period" FROM "phone_controllers")"},
         // A hunt group's members move: each console moves another member into the same place.
-        {"group", 0, "IDC_GROUP_MEMBERS", "the members of group Sales team",
+        // The member refused by the name the members page lists it by.
+        {"group", 0, "IDC_GROUP_MEMBERS", "the member Member A of group Sales team",
          R"(SELECT "Position" FROM "group_members" m JOIN "users" u ON u."UserID" = m."UserID" WHERE u."Name" = 'Member A')"},
     };
     // The fax server set up, so that a console connected since offers the user's fax client sheet.

@@ -1,3 +1,4 @@
+#include <QFormLayout>
 #include "sheetwalk.h"
 
 #include "server/scopepanechangelog.h"
@@ -589,6 +590,10 @@ QString PageLabelOf(QWidget* w)
     if (QWidget* form = w->window())
         for (QLabel* l : form->findChildren<QLabel*>())
             if (l->buddy() == w && !l->text().isEmpty()) label = AsLabel(l->text());
+    // The label of its row of a form layout.
+    if (label.isEmpty() && w->parentWidget())
+        for (QFormLayout* rows : w->parentWidget()->findChildren<QFormLayout*>())
+            if (auto* named = qobject_cast<QLabel*>(rows->labelForField(w)); named && !named->text().isEmpty()) label = AsLabel(named->text());
     int row = 0, column = 0;
     if (label.isEmpty())
         if (QGridLayout* grid = CellOf(w, &row, &column))
