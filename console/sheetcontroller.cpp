@@ -268,7 +268,11 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
     static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
     QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
     const QRegularExpressionMatch match = refusal.match(text);
-    if (!match.hasMatch() || !m_def.read) return;
+    if (!match.hasMatch()) {
+        NameChangedRecord(failure, text);
+        return;
+    }
+    if (!m_def.read) return;
     const QString storeItem = match.captured(2);
     const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
     const QString area = colon > 0 ? storeItem.left(colon) : storeItem;
@@ -338,6 +342,25 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
                                                : nullptr;
     const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
     failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, itemName);
+}
+
+void CSheetController::NameChangedRecord(SheetMessage& failure, const QString& text) const
+{
+    // A record (or a row of one) another console changed or removed where no field names what:
+    // the sheet's object as its list names it, a record of its own it writes besides by its words.
+    static const QRegularExpression refusal(QStringLiteral("^The record (.+?) was (?:changed|removed) by "));
+    const QRegularExpressionMatch match = refusal.match(text);
+    if (!match.hasMatch()) return;
+    const QString storeItem = match.captured(1);
+    const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
+    const QString area = colon > 0 ? storeItem.left(colon) : storeItem;
+    const auto other = std::ranges::find(m_def.otherRecords, area, &SheetDef::OtherRecord::area);
+    CString item;
+    if (other != m_def.otherRecords.end())
+        item.FormatMessage(LoadText(other->nameId).GetString(), ItemName().GetString());
+    else if (m_def.ownArea.isEmpty() || area == m_def.ownArea)
+        item = ItemName();
+    if (!item.IsEmpty()) failure.text = NameRefusal(CString(text), {}, item);
 }
 
 CString CSheetController::ItemName() const

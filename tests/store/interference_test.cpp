@@ -104,10 +104,6 @@ const std::map<std::string, const char*> kKnownFaults = {
      "versions: a number mapping's Delete compares only the internal number"},
     {"DeleteUserSignalRelation / field / signal_relations.SiteId",
      "versions: a relation's Delete compares with a read made inside the delete"},
-    {"SetFaxClientLocalSettings / child- / -fax_client_settings",
-     "versions: the user's fax settings another console removed are written back"},
-    {"SetUserData / child- / -fax_client_settings",
-     "versions: the user's fax settings another console removed are written back by the user's sheet"},
     {"store library DeleteQuadrelFile / field / stored_files.Description",
      "versions: the rule editor's script Delete compares nothing"},
     {"store library DeleteQuadrelFile / field held / stored_files.Description",
@@ -116,8 +112,6 @@ const std::map<std::string, const char*> kKnownFaults = {
      "versions: a rule changed in a transaction held open while the rights profile's one-statement removal runs is removed with it"},
     {"DeletePort / child~ held / port_number_ranges.CountryCode",
      "versions: a number range changed in a transaction held open while the trunk's one-statement removal runs is removed with it"},
-    {"SetUserData / child- held / -fax_client_settings",
-     "versions: the user's sheet writes back fax settings another console removed in a transaction held open meanwhile"},
 };
 
 // ---------------------------------------------------------------------------------------------
