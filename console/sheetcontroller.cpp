@@ -348,19 +348,24 @@ void CSheetController::NameChangedRecord(SheetMessage& failure, const QString& t
 {
     // A record (or a row of one) another console changed or removed where no field names what:
     // the sheet's object as its list names it, a record of its own it writes besides by its words.
-    static const QRegularExpression refusal(QStringLiteral("^The record (.+?) was (?:changed|removed) by "));
+    static const QRegularExpression refusal(QStringLiteral("The record (.+?) was (?:changed|removed) by "));
     const QRegularExpressionMatch match = refusal.match(text);
     if (!match.hasMatch()) return;
     const QString storeItem = match.captured(1);
     const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
     const QString area = colon > 0 ? storeItem.left(colon) : storeItem;
     const auto other = std::ranges::find(m_def.otherRecords, area, &SheetDef::OtherRecord::area);
-    CString item;
-    if (other != m_def.otherRecords.end())
-        item.FormatMessage(LoadText(other->nameId).GetString(), ItemName().GetString());
-    else if (m_def.ownArea.isEmpty() || area == m_def.ownArea)
-        item = ItemName();
-    if (!item.IsEmpty()) failure.text = NameRefusal(CString(text), {}, item);
+    QString item;
+    if (other != m_def.otherRecords.end()) {
+        CString named;
+        named.FormatMessage(LoadText(other->nameId).GetString(), ItemName().GetString());
+        item = QStringLiteral("of ") + named.q();
+    } else if (m_def.ownArea.isEmpty() || area == m_def.ownArea) {
+        item = ItemName().q();
+    }
+    if (item.isEmpty()) return;
+    QString named = text;
+    failure.text = CString(named.replace(match.capturedStart(1), match.capturedLength(1), item));
 }
 
 CString CSheetController::ItemName() const

@@ -712,7 +712,7 @@ std::map<std::string, Driver> Drivers()
                             const ListedRow listed = RecordReads::Group(c.mine, id);
                             CGroupData read(&c.mine);
                             read.Load(id);
-                            const QVariantList asRead = read.AsRead;
+                            const QVariantList asRead = read.AsRead.values;
                             return [&c, id, listed, asRead] { return c.mine.DeleteGroup(id, listed, asRead) == 0; };
                         },
                         {}, true};
