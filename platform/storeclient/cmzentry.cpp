@@ -394,6 +394,16 @@ void CMZEntry::ReadAs(const CMZRowRead& read)
     CMZSqlMapper::HoldAsRead(session, data);
 }
 
+void CMZEntry::HoldAsRead()
+{
+    auto data = std::static_pointer_cast<CMZEntryData>(m_impl);
+    Require();
+    auto session = data->session.lock();
+    if (!session)
+        ThrowInvalid(QStringLiteral("The %1 belongs to no connection.").arg(QLatin1String(data->def->typeName)));
+    CMZSqlMapper::HoldAsRead(session, data);
+}
+
 bool CMZEntry::VersionChanged() const
 {
     return RequireAs<CMZEntryData>()->versionChanged;

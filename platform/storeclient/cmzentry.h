@@ -188,6 +188,9 @@ public:
     void ReadAs(const CMZRowRead& read);
     // Whether the version ReadAs stated was found otherwise under the row's lock.
     bool VersionChanged() const;
+    // The same hold for a write that goes on from a list's row (ReadAs below): its version stated
+    // under the row's lock before any row of the record is read.
+    void HoldAsRead();
     // The same from a row a list read: of this table, or of a view that lists it (CMZTableDef::base,
     // the view's fields of the row's columns), of the fields among `read` (empty: all).
     void ReadAs(const CMZEntryData& listed, const std::vector<int>& read = {});
