@@ -274,7 +274,10 @@ bool CSheetController::NameChangedField(SheetMessage& failure) const
     static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
     QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
     const QRegularExpressionMatch match = refusal.match(text);
-    if (!match.hasMatch()) return false;
+    if (!match.hasMatch()) {
+        NameChangedRecord(failure, text);
+        return false;
+    }
     if (!m_def.read) return true;
     const QString storeItem = match.captured(2);
     const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
@@ -350,6 +353,30 @@ bool CSheetController::NameChangedField(SheetMessage& failure) const
     const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
     failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, itemName);
     return true;
+}
+
+void CSheetController::NameChangedRecord(SheetMessage& failure, const QString& text) const
+{
+    // A record (or a row of one) another console changed or removed where no field names what:
+    // the sheet's object as its list names it, a record of its own it writes besides by its words.
+    static const QRegularExpression refusal(QStringLiteral("The record (.+?) was (?:changed|removed) by "));
+    const QRegularExpressionMatch match = refusal.match(text);
+    if (!match.hasMatch()) return;
+    const QString storeItem = match.captured(1);
+    const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
+    const QString area = colon > 0 ? storeItem.left(colon) : storeItem;
+    const auto other = std::ranges::find(m_def.otherRecords, area, &SheetDef::OtherRecord::area);
+    QString item;
+    if (other != m_def.otherRecords.end()) {
+        CString named;
+        named.FormatMessage(LoadText(other->nameId).GetString(), ItemName().GetString());
+        item = QStringLiteral("of ") + named.q();
+    } else if (m_def.ownArea.isEmpty() || area == m_def.ownArea) {
+        item = ItemName().q();
+    }
+    if (item.isEmpty()) return;
+    QString named = text;
+    failure.text = CString(named.replace(match.capturedStart(1), match.capturedLength(1), item));
 }
 
 CString CSheetController::ItemName() const

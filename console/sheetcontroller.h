@@ -95,6 +95,8 @@ private:
     // A refusal naming a field another console changed names it as the sheet shows it: the
     // label of its control and the object as the console names it. Whether it was such a refusal.
     bool NameChangedField(SheetMessage& failure) const;
+    // A refusal naming a record another console changed or removed names it so too.
+    void NameChangedRecord(SheetMessage& failure, const QString& text) const;
     // The object as the list the sheet was opened from names it ("location Potsdam").
     CString ItemName() const;
     // The node whose list shows the sheet's object (the node's parent for its own sheet).

@@ -7,6 +7,7 @@
 #include "directory/groupmember.h"
 #include "platform/mfc/carray.h"
 #include "store/userrecords.h"
+#include "platform/storeclient/cmzrowread.h"
 
 #include <QVariantList>
 
@@ -59,7 +60,7 @@ public:
     CAccessCDS* Access = nullptr;
     BOOL OrderChanged = FALSE;
     int GroupID = 0;
-    // The row as the sheet read it (CMZEntry::Values), handed back at the save so that a field the
-    // sheet left is not written and one another console changed since is refused.
-    QVariantList AsRead;
+    // The row as the sheet read it, with the group's version (CMZEntry::RowRead), handed back at the
+    // save so that a field the sheet left is not written and one another console changed since is refused.
+    ZConfigStore::CMZRowRead AsRead;
 };

@@ -118,7 +118,7 @@ void CScopePaneUserGroup::RefreshFromGroup()
         m_everyone = record->IsEveryoneGroup;
         m_displayName = m_name;
         m_listed = record->Listed;
-        m_asRead = record->AsRead;
+        m_asRead = record->AsRead.values;
         access->FreeGroupRecord(record);
     }
     EndWaitCursor();

@@ -2,6 +2,7 @@
 // from the user model's record, field by field through one table.
 #include "store/accesscds.h"
 #include "users/userdata.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <variant>
 
@@ -124,6 +125,11 @@ void CAccessCDS::SetFaxClientSettingsOf(CMUserEntry& entry, const CUserData* use
     if (!user->FaxClientSettings)
         return;
     ZFaxServer::CMFaxClientLocalConfigEntryCollection rows = entry.get_FaxClientLocalConfigEntryCollection();
+    const std::optional<QVariantList>& read = user->ChildrenAsRead.faxClient;
+    // Settings read and removed by another console since: writing them would put them back unseen.
+    if (rows.get_Count() == 0 && read && !read->isEmpty())
+        throw CMZSqlMapper::RowRemovedSinceRead(m_libManager.Session(), CMUserEntry::Definition(), entry.Values(),
+                                                CMFaxClientLocalConfigEntry::Definition(), *read);
     if (rows.get_Count() == 0) {
         CMFaxClientLocalConfigEntry row;
         row.SetDefaultValues();
@@ -134,7 +140,7 @@ void CAccessCDS::SetFaxClientSettingsOf(CMUserEntry& entry, const CUserData* use
     CMFaxClientLocalConfigEntry row = rows.get_Item(0);
     // Changed against what the sheet read; a row another console made meanwhile counts as its
     // change of every field.
-    if (const std::optional<QVariantList>& read = user->ChildrenAsRead.faxClient)
+    if (read)
         row.ReadAs(read->isEmpty() ? QVariantList(static_cast<qsizetype>(row.Def().fields.size())) : *read);
     WriteRecord(*user->FaxClientSettings, row);
 }

@@ -2,6 +2,7 @@
 // by their state flags, in one transaction.
 #include "directory/groupdata.h"
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <unordered_map>
 
@@ -70,10 +71,14 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
 {
     if (!group)
         return FALSE;
-    QVariantList asSaved;
+    CMZRowRead asSaved;
     const bool written = WriteInTransaction([&] {
         EnsureInternalNumberEnum();
         ZUsers::CMGroupEntry entry = RequireGroup(group->GroupID);
+        // The group as the sheet read it, its version stated under its row's lock before any of its
+        // lists is read below.
+        if (group->AsRead.isEmpty())
+            throw CMZSqlMapper::NoRead(QStringLiteral("group"));
         entry.ReadAs(group->AsRead);
 
         using G = ZUsers::CMGroupEntry;
@@ -172,7 +177,7 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
             }
         }
         entry.Update(TRUE);
-        asSaved = entry.Values();
+        asSaved = entry.RowStored();
     });
     if (written) {
         KeepForRollback(group->AsRead);

@@ -162,7 +162,7 @@ int CAccessCDS::GetGroup(int groupId, GroupRecord** out)
         record->IsEveryoneGroup = group.get_IsEveryoneGroup() ? 1 : 0;
         record->AllowMemCalls = group.get_AllowMemCalls() ? 1 : 0;
         record->CallingTimeout = group.Read(ZUsers::CMGroupEntry::CallingTimeout, GroupCallingTimeoutReading()).toInt();
-        record->AsRead = group.Values();
+        record->AsRead = group.RowRead();
         // Its lists as the groups' view reads them, for a removal to compare with.
         EnsureAdminFacade();
         record->Listed = m_adminFacade.GetGroupAdminView1(groupId).GetObjectByPrimaryKey(groupId).Data();

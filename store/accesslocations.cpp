@@ -326,6 +326,8 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
         if (!entry.get_ProxyValid())
             throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("location"));
         entry.ReadAs(*record->Listed);
+        // Its version stated under its row's lock before its prefixes are read below.
+        entry.HoldAsRead();
         LocationRecordToEntry(entry, record, false);
         entry.Update(true);
         saved = CMLocationAdminView1Entry::AsListed(entry);

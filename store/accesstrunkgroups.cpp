@@ -3,6 +3,7 @@
 // and the names of the kinds. Every write is one transaction.
 #include "store/accesscds.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "store/accessrecordops.h"
 
 #include <QHash>
@@ -435,7 +436,7 @@ BOOL CAccessCDS::AddTrunkGroup(TrunkGroupRecord* record)
     if (!GetProviderProfiles(record->PortBundleType))
         ReadProviderProfiles();
     int newId = 0;
-    QVariantList asStored;
+    CMZRowRead asStored;
     const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         m_portBundleEnum.ExecuteAllFilter();
@@ -470,7 +471,7 @@ BOOL CAccessCDS::AddTrunkGroup(TrunkGroupRecord* record)
         m_portBundleEnum.Update();
         newId = entry.get_PortBundleID();
         // What it stored, as a read gives it: a later edit or removal compares with it.
-        asStored = entry.Values();
+        asStored = entry.RowStored();
     });
     if (!done)
         return FALSE;
@@ -486,12 +487,16 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         return FALSE;
     if (NumberProfiles().empty())
         ReadProviderProfiles();
-    QVariantList asSaved;
+    CMZRowRead asSaved;
     std::vector<RoutingRecord> numbersAsSaved = record->RoutedNumbers;
     ReplacementsSaved replacementsSaved;
     const BOOL done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        // The group as the sheet read it, its version stated under its row's lock before any of its
+        // lists is read below.
+        if (record->AsRead.isEmpty())
+            throw CMZSqlMapper::NoRead(QStringLiteral("trunk group"));
         entry.ReadAs(record->AsRead);
         entry.set_Name(record->Name);
         entry.set_Description(record->Description);
@@ -521,7 +526,7 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
             entry.SetLocationIDNull();
         WriteSipSettings(entry, *record, false);
         entry.Update(true);
-        asSaved = entry.Values();
+        asSaved = entry.RowStored();
         std::vector<std::pair<int, const RoutingRecord*>> written;
         for (const auto& [at, item] : numbersWritten)
             written.emplace_back(item.get_RoutedNumbersEntryID(), record->RoutedNumbers[at].RoutedNumbersEntryID > 0 ? &record->RoutedNumbers[at] : nullptr);
@@ -561,7 +566,7 @@ BOOL CAccessCDS::DeleteTrunkGroup(int portBundleId, const TrunkGroupRecord* list
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
-        HoldAsListed(entry, listed ? listed->Listed : ListedRow(), listed ? listed->AsRead : QVariantList());
+        HoldAsListed(entry, listed ? listed->Listed : ListedRow(), listed ? listed->AsRead.values : QVariantList());
         m_portBundleEnum.get_PrimaryCollection().Remove(entry);
         m_portBundleEnum.Update();
     });
@@ -676,7 +681,7 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
             out->SIPRegistrarInterval = IntOr(e.get_IsSIPRegistrarIntervalNull(), e.get_SIPRegistrarInterval(), kReRegistrationDefault);
             out->SIPRegistrarName = StoreText(e.get_SIPRegistrarNamePTR());
             out->SIPRegistrarPort = IntOr(e.get_IsSIPRegistrarPortNull(), e.get_SIPRegistrarPort(), kSipPortDefault);
-            out->AsRead = e.Values();
+            out->AsRead = e.RowRead();
             out->Listed.reset();
         });
         result = TRUE;

@@ -201,7 +201,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(userId);
         const CMUserEntry e = m_userEnum.GetCurrentObject();
-        data->AsRead = e.Values();
+        data->AsRead = e.RowRead();
         UserChildrenAsRead childrenRead;
         ReadUserDevices(&e, &data->CurrentDevices);
         data->UserID = userId;
@@ -597,7 +597,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         const std::shared_ptr<const CUserData> before(user->Copy());
         OnOuterRollback([user, before] { user->Assign(*before); });
     }
-    QVariantList asSaved;
+    CMZRowRead asSaved;
     const UserChildrenAsRead childrenRead = user->ChildrenAsRead;
     UserChildrenAsRead childrenSaved;
     const bool written = WriteInTransaction([&] {
@@ -606,8 +606,11 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(user->UserID);
         CMUserEntry e = m_userEnum.GetCurrentObject();
-        if (!user->AsRead.isEmpty())
-            e.ReadAs(user->AsRead);
+        // The user as the sheet read it, its version stated under its row's lock before any of its
+        // lists is read below.
+        if (user->AsRead.isEmpty())
+            throw CMZSqlMapper::NoRead(QStringLiteral("user"));
+        e.ReadAs(user->AsRead);
         using U = CMUserEntry;
 
         PutInt(e, U::SuppressOwnNumber, user->SuppressOwnNumber ? 1 : 0, kOptionOff);
@@ -838,7 +841,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         SetFaxClientSettingsOf(e, user);
         m_userEnum.Update();
         user->MarkNumbersStored(numbers);
-        asSaved = e.Values();
+        asSaved = e.RowStored();
         // A row this save did not put stays as it was read.
         childrenSaved.clientConfig = configPut ? RowValues(e.get_UserConfigEntryCollection()) : childrenRead.clientConfig;
         childrenSaved.clientConfigUnchanged = user->ClientConfigUnreadable ? QByteArray() : user->ClientConfig.ToBlob();

@@ -2,6 +2,7 @@
 // Plain records of the groups area as the access layer hands them out and takes them in.
 #include "platform/win/wintypes.h"
 #include "store/listedrow.h"
+#include "platform/storeclient/cmzrowread.h"
 
 #include <QVariantList>
 
@@ -54,7 +55,7 @@ struct GroupRecord {
     int IsEveryoneGroup;
     int CallingTimeout;
     int AllowMemCalls;
-    QVariantList AsRead;   // the group's row as read (CMZEntry::Values)
+    ZConfigStore::CMZRowRead AsRead;   // the group's row as read, with its version (CMZEntry::RowRead)
     ListedRow Listed;      // the group's row of the groups' view, read with it: its lists as read
 };
 

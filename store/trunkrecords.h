@@ -2,6 +2,7 @@
 // Plain records of the trunks: a trunk group (port bundle) with its line-out number replacements
 // and routed numbers, and one trunk (port) with its number ranges and published items. Copies are
 // deep: every list is the copy's own.
+#include "platform/storeclient/cmzrowread.h"
 #include "platform/mfc/cstring.h"
 #include "store/routingrecords.h"
 #include "platform/win/wintypes.h"
@@ -124,7 +125,8 @@ struct TrunkGroupRecord {
     int SIPRegistrarInterval = 0;
     CString SIPRegistrarName;
     int SIPRegistrarPort = 0;
-    QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
+    // The row as the sheet read it, with the group's version (CMZEntry::RowRead), handed back at the save.
+    ZConfigStore::CMZRowRead AsRead;
     // The list's row as the list read it; unset once a read of the whole row or a save renewed AsRead.
     ListedRow Listed;
     // The list shows a stored text of the row cut at a NUL character (CAccessCDS::CutTextsTaken).

@@ -129,7 +129,7 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
             const UINT refresh = node->GroupSaved(data.record);
             // The pages go on from what is stored now: added routing records have their keys; the
             // next save still from what this one read and wrote.
-            const QVariantList asSaved = data.record.AsRead;
+            const ZConfigStore::CMZRowRead asSaved = data.record.AsRead;
             if (data.record.PortBundleID == node->GetRecord().PortBundleID)
                 data.record = node->GetRecord();
             data.record.AsRead = asSaved;

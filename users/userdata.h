@@ -14,6 +14,7 @@
 #include "clientcfg/urlsetting.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
+#include "platform/storeclient/cmzrowread.h"
 #include "store/userrecords.h"
 
 #include <QDateTime>
@@ -181,10 +182,11 @@ public:
 
     // Working state
     BOOL ForwardingsChanged = FALSE;
-    // The user's row as this record read it or last saved it (CMZEntry::Values): a save writes
-    // only what changed since, and is refused for a field another console changed meanwhile.
-    // Another read of the user (a refusal's look at the store, a command's own record) leaves it.
-    QVariantList AsRead;
+    // The user's row as this record read it or last saved it, with the record's version
+    // (CMZEntry::RowRead): a save writes only what changed since; where another console touched the
+    // user meanwhile it is refused for a field, list or row of the user both changed. Another read
+    // of the user (a refusal's look at the store, a command's own record) leaves it.
+    ZConfigStore::CMZRowRead AsRead;
     // Its child rows and lists as this record read them or last saved them.
     UserChildrenAsRead ChildrenAsRead;
     std::unique_ptr<FaxClientSettingsRecord> FaxClientSettings;

@@ -34,6 +34,8 @@ std::shared_ptr<const CMZEntryData> CMLocationAdminView1Entry::AsListed(const CM
     for (int i = 0; i < prefixes.get_Count(); ++i)
         held << prefixes.get_Item(i).GetValue(CMPublicAccessPrefixEntry::Prefix).toString();
     listed.Put(PublicAccessPrefixes, held.isEmpty() ? QVariant() : QVariant(Joined(held)));
+    // With the location's version, which a later write states.
+    listed.version = location.Data()->version;
     return row.Data();
 }
 

@@ -386,6 +386,48 @@ void CMZEntry::SaidByOwner()
     std::static_pointer_cast<CMZEntryData>(m_impl)->saidByOwner = true;
 }
 
+CMZRowRead CMZEntry::RowRead() const
+{
+    return {Values(), RequireAs<CMZEntryData>()->version};
+}
+
+CMZRowRead CMZEntry::RowStored()
+{
+    auto data = std::static_pointer_cast<CMZEntryData>(m_impl);
+    Require();
+    if (auto session = data->session.lock(); session && data->state == CMZEntryData::Stored)
+        CMZSqlMapper::ReadVersionAgain(session, data);
+    return RowRead();
+}
+
+void CMZEntry::ReadAs(const CMZRowRead& read)
+{
+    auto data = std::static_pointer_cast<CMZEntryData>(m_impl);
+    ReadAs(read.values);
+    if (data->state != CMZEntryData::Stored || read.values.size() != static_cast<qsizetype>(data->FieldCount()))
+        return;
+    data->version = read.version;
+    auto session = data->session.lock();
+    if (!session)
+        ThrowInvalid(QStringLiteral("The %1 belongs to no connection.").arg(QLatin1String(data->def->typeName)));
+    CMZSqlMapper::HoldAsRead(session, data);
+}
+
+void CMZEntry::HoldAsRead()
+{
+    auto data = std::static_pointer_cast<CMZEntryData>(m_impl);
+    Require();
+    auto session = data->session.lock();
+    if (!session)
+        ThrowInvalid(QStringLiteral("The %1 belongs to no connection.").arg(QLatin1String(data->def->typeName)));
+    CMZSqlMapper::HoldAsRead(session, data);
+}
+
+bool CMZEntry::VersionChanged() const
+{
+    return RequireAs<CMZEntryData>()->versionChanged;
+}
+
 void CMZEntry::HoldListsForRemoval()
 {
     auto data = std::static_pointer_cast<CMZEntryData>(m_impl);

@@ -6,6 +6,7 @@
 #include "platform/storeclient/cmztabledef.h"
 #include "platform/storeclient/cmzdatetime.h"
 #include "platform/storeclient/cmzkey.h"
+#include "platform/storeclient/cmzrowread.h"
 #include "platform/storeclient/cmzvalueslots.h"
 #include <atomic>
 #include <memory>
@@ -133,8 +134,8 @@ public:
     bool listsHeld = false;         // its lists are read for its removal (CMZEntry::HoldListsForRemoval)
     // The record's version as read (CMStoreRecords), 0 where the row carries none or it was not read.
     qint64 version = 0;
-    bool versionChanged = false;    // found otherwise under the row's lock for its removal
-    bool versionHeld = false;       // compared under the row's lock for its removal
+    bool versionChanged = false;    // found otherwise under the row's lock (a removal's, or a write's held read)
+    bool versionHeld = false;       // compared under the row's lock (CMZEntry::ReadAs of a CMZRowRead, a removal's hold)
     bool saidByOwner = false;       // its next update rewrites only fields its owner's entry says (CMZFieldDef::ownersField)
     // Child collections by child index (as many as the table has), each created on first use.
     CMZChildSlots children;
@@ -180,6 +181,22 @@ public:
     void ReadAs(const QVariantList& values, qint64 version);
     // The record's version as this entry read it (CMStoreRecords); 0 where the row carries none.
     qint64 get_RecordVersion() const;
+    // The row as read, with its version: what a sheet keeps to write from later.
+    CMZRowRead RowRead() const;
+    // The row as this transaction leaves it: its values and its version read again (a write of the
+    // record's rows changed it), for the next write to go on from.
+    CMZRowRead RowStored();
+    // A sheet's read of a record's row: its values as ReadAs above, and its version, stated under
+    // the row's lock before any row of the record is read or written. The same version: nobody
+    // touched the record since, and what the writer changed is written. Another version: the writes
+    // fall back to comparing each field and list with the read (VersionChanged), never blind. A row
+    // gone is refused at once.
+    void ReadAs(const CMZRowRead& read);
+    // Whether the version ReadAs stated was found otherwise under the row's lock.
+    bool VersionChanged() const;
+    // The same hold for a write that goes on from a list's row (ReadAs below): its version stated
+    // under the row's lock before any row of the record is read.
+    void HoldAsRead();
     // The same from a row a list read: of this table, or of a view that lists it (CMZTableDef::base,
     // the view's fields of the row's columns), of the fields among `read` (empty: all).
     void ReadAs(const CMZEntryData& listed, const std::vector<int>& read = {});

@@ -995,6 +995,52 @@ int CallOwnerDelete(CMSession& session, const char* function, const QVariantList
 
 } // namespace
 
+void CMZSqlMapper::HoldAsRead(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry)
+{
+    const CMZTableDef& def = *entry->def;
+    if (entry->state != CMZEntryData::Stored || entry->version == 0 || !session->HasRecordVersion(def.table))
+        return;
+    // Every write of a row of the record changes its version first, which waits for this lock: what
+    // the writer reads of the record from here on stays as read until it ends. SQLite's writer
+    // holds the whole store already.
+    const QString lock = session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                    .arg(Quote(CMStoreRecords::VersionColumn), Quote(def.table), KeyCondition(def), lock),
+                                KeyBinds(*entry));
+    const bool there = q.next();
+    const qint64 now = there ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (!there)
+        throw RecordGone();
+    entry->versionChanged = now != entry->version;
+    entry->versionHeld = true;
+}
+
+void CMZSqlMapper::ReadVersionAgain(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry)
+{
+    if (entry->state != CMZEntryData::Stored || !session->HasRecordVersion(entry->def->table))
+        return;
+    const qint64 before = entry->version;
+    entry->version = StoredVersion(session, *entry);
+    session->OnRollback([entry, before] { entry->version = before; });
+}
+
+CMUserDbException CMZSqlMapper::RowRemovedSinceRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& parent,
+                                                    const QVariantList& parentRow, const CMZTableDef& rows, const QVariantList& removed)
+{
+    std::vector<std::pair<const CMZChildDef*, QVariant>> lists;
+    if (parent.primaryKey.size() == 1)
+        for (const CMZChildDef& child : parent.children)
+            if (&child.table() == &rows)
+                lists.emplace_back(&child, parentRow.value(parent.primaryKey[0]));
+    QString who = LastChangeOfRows(session, lists);
+    if (who.isEmpty())
+        who = QStringLiteral("another administrator");
+    const QString item = CMZChangeLog::ItemName(rows, [&removed](int f) { return removed.value(f); });
+    return CMUserDbException(CMErrConcurrency,
+                             QStringLiteral("The record %1 was removed by %2 after you read it; reopen to see it.").arg(item, who) + kNothingSaved);
+}
+
 void CMZSqlMapper::HoldListsForRemoval(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry)
 {
     const CMZTableDef& def = *entry->def;
@@ -1115,7 +1161,7 @@ QString CMZSqlMapper::WithoutClosing(const QString& refusal)
 QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item)
 {
     static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
-    static const QRegularExpression record(QStringLiteral("^The record (.+?) was changed by "));
+    static const QRegularExpression record(QStringLiteral("^The record (.+?) was (?:changed|removed) by "));
     const QRegularExpressionMatch match = refusal.match(text);
     if (!match.hasMatch()) {
         const QRegularExpressionMatch whole = record.match(text);

@@ -44,6 +44,17 @@ public:
     static QString SelectColumn(const CMSession& session, const CMZFieldDef& field);
     static constexpr const char* SetMarker = "(set)";
 
+    // A write's hold of a record's row as a sheet read it (CMZEntry::ReadAs of a CMZRowRead): the
+    // row locked on a shared store, so that no row of the record changes until the write ends, and
+    // its version compared with the read's (versionChanged). A row gone is refused.
+    static void HoldAsRead(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry);
+    // The entry's version as stored now (its own writes changed it).
+    static void ReadVersionAgain(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry);
+    // The refusal of a write that would put back a row of a record (`rows`, its values as read in
+    // `removed`) that another connection removed since it was read: "The record ITEM was removed by
+    // WHO after you read it". `parent`: the record's row whose list it was, as read.
+    static CMUserDbException RowRemovedSinceRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& parent,
+                                                 const QVariantList& parentRow, const CMZTableDef& rows, const QVariantList& removed);
     // The row's lists that go with it, read for its removal under the row's lock (CMZEntry::HoldListsForRemoval).
     static void HoldListsForRemoval(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry);
     // Refuses, naming the list, the removal of a row a list showed (`listed`, a row of a view that

@@ -76,12 +76,6 @@ void LogOnAsTheOther(ZConfigStore::CMLibManager& m)
 // or an edit that compares less than the record's rows). Keyed "writer / kind / the other's
 // change"; a key here that no longer fails is printed, so that it can go.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"SetFaxClientLocalSettings / child- / -fax_client_settings",
-     "versions: the user's fax settings another console removed are written back"},
-    {"SetUserData / child- / -fax_client_settings",
-     "versions: the user's fax settings another console removed are written back by the user's sheet"},
-    {"SetUserData / child- held / -fax_client_settings",
-     "versions: the user's sheet writes back fax settings another console removed in a transaction held open meanwhile"},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -682,7 +676,7 @@ std::map<std::string, Driver> Drivers()
                             const ListedRow listed = RecordReads::Group(c.mine, id);
                             CGroupData read(&c.mine);
                             read.Load(id);
-                            const QVariantList asRead = read.AsRead;
+                            const QVariantList asRead = read.AsRead.values;
                             return [&c, id, listed, asRead] { return c.mine.DeleteGroup(id, listed, asRead) == 0; };
                         },
                         {}, true};

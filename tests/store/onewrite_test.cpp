@@ -81,7 +81,7 @@ struct OwnerSheet {
     virtual ~OwnerSheet() = default;
     virtual void SetComment(const wchar_t* text) = 0;
     virtual bool SaveRecord() = 0;
-    virtual QVariantList AsRead() const = 0;
+    virtual ZConfigStore::CMZRowRead AsRead() const = 0;
 };
 
 struct UserSheet : OwnerSheet {
@@ -94,7 +94,7 @@ struct UserSheet : OwnerSheet {
     }
     void SetComment(const wchar_t* text) override { user.Comment = text; }
     bool SaveRecord() override { return SUCCEEDED(user.Save()); }
-    QVariantList AsRead() const override { return user.AsRead; }
+    ZConfigStore::CMZRowRead AsRead() const override { return user.AsRead; }
 };
 
 struct GroupSheet : OwnerSheet {
@@ -102,7 +102,7 @@ struct GroupSheet : OwnerSheet {
     GroupSheet(CAccessCDS& access, int id) : group(&access) { EXPECT_EQ(group.Load(id), 0); }
     void SetComment(const wchar_t* text) override { group.Comment = text; }
     bool SaveRecord() override { return group.Save() == 0; }
-    QVariantList AsRead() const override { return group.AsRead; }
+    ZConfigStore::CMZRowRead AsRead() const override { return group.AsRead; }
 };
 
 // A user's or a group's Apply changes its comment and adds relations to two users, one of whom
@@ -133,7 +133,7 @@ TEST_P(OneWriteTest, AnApplyWhoseRelationsFailStoresNothingAndTheNextStoresAll)
         for (const auto& [name, id] : {std::pair{L"Clara", clara}, std::pair{L"Dora", dora}})
             relations.SetMemberRelations(relations.AddMember(name, id, 0, TRUE), TRUE, FALSE, FALSE, FALSE);
         ASSERT_EQ(theirs.DeleteUser(dora, RecordReads::User(theirs, dora)), 0) << theirs.GetLastErrorText().q().toStdString();
-        const QVariantList read = sheet->AsRead();
+        const ZConfigStore::CMZRowRead read = sheet->AsRead();
 
         const auto apply = [&] { return mine.RunAsOneWrite([&] { return sheet->SaveRecord() && relations.Save() == 0; }, nullptr); };
         for (int attempt = 0; attempt < 2; ++attempt) {

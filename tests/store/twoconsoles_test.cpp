@@ -1930,7 +1930,7 @@ TEST_P(TwoConsolesTest, AGroupsMembersChangedSinceItsReadKeepTheGroup)
     const auto sheetRead = [](CAccessCDS& access, int groupId) {
         GroupRecord* record = nullptr;
         EXPECT_EQ(access.GetGroup(groupId, &record), 0);
-        std::pair<ListedRow, QVariantList> read{record ? record->Listed : ListedRow(), record ? record->AsRead : QVariantList()};
+        std::pair<ListedRow, QVariantList> read{record ? record->Listed : ListedRow(), record ? record->AsRead.values : QVariantList()};
         access.FreeGroupRecord(record);
         return read;
     };

@@ -489,6 +489,52 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfARecordBesidesTheObjectsOwnNamesThatReco
     }
 }
 
+// A row of the user's record that the user's sheet writes besides the user's own (the fax client
+// settings) and that another console removed after the sheet read it: no field compare sees a row
+// that is gone, so an Apply of any field of the user is refused naming that record, and the row is
+// not written back; the user's field is not stored either.
+TEST_P(SheetsTwoConsolesTest, ARowOfTheUserAnotherConsoleRemovedIsRefusedNamedNeverWrittenBack)
+{
+    const struct Case {
+        const char* what;
+        int button;
+        const char* control;
+        const char* stored;   // the field's column in "users" or "fax_client_settings"
+    } cases[] = {
+        {"the user's own field", userids::IDC_USER_ADMIN_SHEET, "IDC_H323_ALIAS", R"(SELECT "H323Alias" FROM "users" WHERE "UserID" = ?)"},
+        {"a field of the fax client settings", userids::IDC_USER_FAX_CLIENT_SHEET, "IDC_FAXCLIENT_DEPARTMENT",
+         R"(SELECT "Department" FROM "fax_client_settings" WHERE "UserID" = ?)"},
+    };
+    const SheetKind& kind = *SheetNamed("user");
+    kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    fixture->SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
+    const QVariant userId = fixture->Scalar(QStringLiteral(R"(SELECT MAX("UserID") FROM "users")"));
+    // A console connected once the fax server is set up offers the fax client sheet.
+    Console mine;
+    mine.Connect();
+    CFolder* node = kind.node(*mine.node);
+    ASSERT_TRUE(node);
+    const auto faxRows = [&] { return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "fax_client_settings" WHERE "UserID" = ?)"), {userId}).toInt(); };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(mine.node->GetAccessCDS()->WriteDefaultFaxClientSettings(userId.toInt()));
+        ASSERT_EQ(faxRows(), 1);
+        ASSERT_TRUE(mine.Open(node, kind.resultItem(node, *fixture)));
+        // The other console removes the user's fax client settings after this sheet read them.
+        fixture->Scalar(QStringLiteral(R"(DELETE FROM "fax_client_settings" WHERE "UserID" = ?)"), {userId});
+        const QVariant before = fixture->Scalar(QString::fromLatin1(k.stored), {userId});
+        boxes.clear();
+        EXPECT_FALSE(EditInModal(mine, k.button, k.control, 1));
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("the fax client settings of user Anna Berger was removed by"), Qt::CaseInsensitive))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(faxRows(), 0);
+        EXPECT_EQ(fixture->Scalar(QString::fromLatin1(k.stored), {userId}), before);
+        mine.Close();
+    }
+    mine.node.reset();
+}
+
 // A trunk group "ISDN Berlin" with one routing record (filter 900*): its key, the group's node in
 // the first console and the routing table's in the second.
 struct RoutedGroupNodes {

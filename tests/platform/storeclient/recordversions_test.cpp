@@ -157,6 +157,88 @@ TEST_P(RecordVersionsTest, ARemovalOfARecordChangedSinceItsReadIsRefused)
 
 namespace {
 
+// A sheet's write goes on from its read's version, stated under the record's row lock before any row
+// of the record is read: the same version, nobody touched the record; another (a row below the
+// record changed, which no field compare sees), the write knows it and falls back to the compares,
+// still storing a field nobody else changed; a record gone is refused before anything is written.
+TEST_P(RecordVersionsTest, ASheetsWriteStatesItsReadsVersionUnderTheRowsLock)
+{
+    const struct Case {
+        const char* what;
+        const char* meanwhile;   // another console's write between the read and the save; null: none
+        bool changed;            // the version found otherwise
+        bool gone;
+    } cases[] = {
+        {"nobody else", nullptr, false, false},
+        {"a public number of the user's number changed",
+         R"(UPDATE "public_numbers" SET "Number" = '+49303901' WHERE "PublicNumberID" = 801)", true, false},
+        {"an account added", R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (501, 'ANNA'))", true, false},
+        {"the user removed", R"(DELETE FROM "users" WHERE "UserID" = 501)", false, true},
+    };
+    CreateStore();
+    auto m = Connect();
+    auto session = m->Session();
+    const CMZTableDef& def = ZUsers::CMUserEntry::Definition();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RawExec(QStringLiteral("DELETE FROM \"users\""));
+        RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\", \"Comment\") VALUES (501, 'Anna', 'Sales')"));
+        RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\", \"UserID\") VALUES (701, '3900', 501)"));
+        RawExec(QStringLiteral("INSERT INTO \"public_numbers\" (\"PublicNumberID\", \"Number\", \"InternalNumberID\") VALUES (801, '+49303900', 701)"));
+        auto sheet = CMZSqlMapper::Select(session, def, QStringLiteral("\"UserID\" = 501"), {});
+        ASSERT_EQ(sheet->items.size(), 1u);
+        const CMZRowRead read = CMZEntry(sheet->items.front()).RowRead();
+        EXPECT_NE(read.version, 0);
+        if (k.meanwhile)
+            RawExec(QString::fromUtf8(k.meanwhile));
+        auto now = CMZSqlMapper::Select(session, def, QStringLiteral("\"UserID\" = 501"), {});
+        if (k.gone) {
+            // What the sheet's save reads anew is gone: the hold says so, as every write does.
+            EXPECT_TRUE(now->items.empty());
+            CMZEntry entry(sheet->items.front());
+            session->Begin();
+            QString refusal;
+            try {
+                entry.ReadAs(read);
+            } catch (const CMException& e) {
+                refusal = e.Message();
+            }
+            session->Rollback();
+            EXPECT_EQ(refusal, CMZSqlMapper::RecordGone().Message());
+            continue;
+        }
+        ASSERT_EQ(now->items.size(), 1u);
+        CMZEntry entry(now->items.front());
+        session->Begin();
+        entry.ReadAs(read);
+        EXPECT_EQ(entry.VersionChanged(), k.changed);
+        if (GetParam() == Backend::PostgreSQL) {
+            // Held: no row joins or changes the record until this write ends.
+            auto other = RawSession();
+            other->Exec(QStringLiteral("SET lock_timeout = '500ms'"));
+            QString refused;
+            try {
+                other->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('3909', 501))"));
+            } catch (const CMException& e) {
+                refused = e.Message();
+            }
+            EXPECT_TRUE(refused.contains(QStringLiteral("busy"))) << refused.toStdString();
+        }
+        entry.SetValue(ZUsers::CMUserEntry::Comment, QStringLiteral("Edited"));
+        CMZSqlMapper::Store(session, *now);
+        // The next write goes on from the version this one left.
+        const CMZRowRead stored = entry.RowStored();
+        session->Commit();
+        EXPECT_EQ(stored.version, VersionOf(QStringLiteral("users"), QStringLiteral("UserID"), 501));
+        EXPECT_NE(stored.version, read.version);
+        auto raw = RawSession();
+        QSqlQuery q = raw->Exec(QStringLiteral("SELECT \"Comment\" FROM \"users\" WHERE \"UserID\" = 501"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("Edited"));
+        q.finish();
+    }
+}
+
 // A user's removal from the users list compares what the list showed of the user's Windows
 // accounts and fax forwardings: a change of either since is refused naming that list.
 TEST_P(RecordVersionsTest, AUserListsAccountsAndFaxForwardingsAreComparedByItsRemoval)
