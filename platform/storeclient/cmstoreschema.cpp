@@ -2288,6 +2288,9 @@ void Version37(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                                                       + CMNumberRules::RangeKeyParts(QStringLiteral("r")))
                                                          .join(QStringLiteral(", ")))
                << QStringLiteral(R"(ALTER TABLE "port_number_ranges" ENABLE TRIGGER "port_number_ranges_once")");
+    Run(db, statements.join(QStringLiteral(";\n")));
+}
+
 // A number's owner check locked each internal number by its own key: one transaction that numbers
 // many users (an import, a script) ran out of the server's lock table ("out of shared memory") and
 // left a mark per number behind. Internal numbers now share NumberLockBuckets locks by their hash, as
@@ -2300,8 +2303,8 @@ void Version39(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         QStringLiteral(R"(CASE WHEN (\S+) BETWEEN -2147483648 AND 2147483647 THEN \1::integer ELSE hashint8\(\1\) END)"));
     QStringList statements;
     for (const QVariantList& f : Rows(db, QStringLiteral("SELECT pg_get_functiondef(p.oid) FROM pg_proc p WHERE p.pronamespace = "
-                                                         "current_schema()::regnamespace AND p.prosrc LIKE '%BETWEEN -2147483648 AND 2147483647%' "
-                                                         "ORDER BY p.oid"))) {
+                                                         "current_schema()::regnamespace AND p.proname IN ('quadrel_public_numbers_one_owner', "
+                                                         "'quadrel_internal_numbers_one_owner') ORDER BY p.oid"))) {
         QString def = f.at(0).toString();
         def.replace(ownKey, QStringLiteral("(hashint8(\\1) & %1)").arg(NumberLockBuckets - 1));
         statements << def;
