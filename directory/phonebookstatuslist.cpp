@@ -1,6 +1,7 @@
 #include "directory/phonebookstatuslist.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QStyle>
 
 namespace {
@@ -15,12 +16,22 @@ void CPhonebookStatusList::PreSubclassWindow()
     for (QStyle::StandardPixmap icon : {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning})
         m_icons.Add(QApplication::style()->standardIcon(icon));
     SetImageList(&m_icons);
+    // A line wraps to the list's width and grows as high as its text: a refusal reads whole,
+    // not cut after its first words.
+    if (QListWidget* l = List()) {
+        l->setWordWrap(true);
+        l->setUniformItemSizes(false);
+        l->setResizeMode(QListView::Adjust);
+    }
 }
 
 void CPhonebookStatusList::Show(const std::vector<PhonebookImportStatus>& lines)
 {
     ResetContent();
-    for (const PhonebookImportStatus& line : lines)
-        InsertString(-1, (CString(L" ") + line.Text).GetString(), line.Icon);
-    UpdateHorizontalExtent();
+    for (const PhonebookImportStatus& line : lines) {
+        const int at = InsertString(-1, (CString(L" ") + line.Text).GetString(), line.Icon);
+        // The height the wrapped text asks, not the icon list's fixed one.
+        if (QListWidget* l = List(); l && at >= 0)
+            l->item(at)->setData(Qt::SizeHintRole, QVariant());
+    }
 }

@@ -51,6 +51,7 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
     const CString kindName = GetTrunkGroupTypeName(current.PortBundleType);
     const BOOL locationFixed = node->GetLocationId() != -1;
     def.read = [node, access](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        const TrunkGroupRecord listed = node->GetRecord();
         node->ReloadRecord();
         if (!node->IsRecordValid()) {
             // A group that cannot be read opens no sheet: defaults never pass for it.
@@ -60,6 +61,12 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
         }
         auto data = std::make_unique<TrunkGroupSheetData>();
         data->record = node->GetRecord();
+        // The read fills in the provider the page shows where the group stores none; the group's
+        // row goes on with the provider as listed, so a cancelled sheet shows none the store lacks.
+        TrunkGroupRecord row = node->GetRecord();
+        row.ProviderID = listed.ProviderID;
+        row.ProviderSettingsName = listed.ProviderSettingsName;
+        node->SetRecord(row);
         return data;
     };
     for (int index = 0; index < kTrunkGroupPageColumns; ++index) {

@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStyle>
+#include <QFontMetrics>
 
 namespace {
 
@@ -359,7 +361,25 @@ void RunWizardFromMenu(CConsoleHost& host, HSCOPEITEM node, const QString& menuT
 struct ImportRun {
     QString title;
     QStringList lines;
+    QStringList cutLines;  // the result lines not shown whole in a window of at most 1280x800
 };
+
+// The lines of a list not shown whole: reaching past the list's visible width, or lower than their
+// text asks when wrapped to the width beside the icon.
+QStringList CutLines(const QListWidget* list)
+{
+    QStringList cut;
+    const QFontMetrics metrics(list->font());
+    const int margins = list->iconSize().width() + 4 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect rect = list->visualItemRect(list->item(i));
+        const QString text = list->item(i)->text();
+        const int asks = metrics.boundingRect(QRect(0, 0, rect.width() - margins, 100000), Qt::TextWordWrap, text).height();
+        if (rect.right() > list->viewport()->width() || rect.height() < asks)
+            cut << QStringLiteral("%1 (%2x%3, asks %4 high)").arg(text).arg(rect.width()).arg(rect.height()).arg(asks);
+    }
+    return cut;
+}
 
 // Drives the import wizard from the node's menu over a file: affix off, the mode's radio button;
 // `summaryShown` runs while the summary page is on screen, before its Next.
@@ -386,8 +406,12 @@ ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QStrin
             summaryShown();
         next();  // summary: the import runs
         if (auto* title = qobject_cast<QLabel*>(PageControl(window, IDC_IMPORT_COMPLETION_TITLE))) run.title = title->text();
-        if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_IMPORT_STATUS)))
+        if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_IMPORT_STATUS))) {
             for (int i = 0; i < list->count(); ++i) run.lines << list->item(i)->text().trimmed();
+            window->resize(window->size().boundedTo(QSize(1280, 800)));
+            qmfc::ProcessPending();
+            run.cutLines = CutLines(list);
+        }
         if (!screenshot.isEmpty())
             window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/") + screenshot + QStringLiteral(".png"));
     });
@@ -459,6 +483,8 @@ TEST_P(PhonebookHostTest, ImportLeavesAloneAnEntryChangedAfterTheSummaryWasShown
     EXPECT_TRUE(run.lines.contains(QStringLiteral("Not updated: Menu was changed by another administrator after the import's summary "
                                                   "showed the phonebook; it stays as they left it.")))
         << run.lines.join(u'|').toStdString();
+    // The long line is read whole on the page, not cut after its first words.
+    EXPECT_TRUE(run.cutLines.isEmpty()) << run.cutLines.join(u'|').toStdString();
     const auto stored = [&](const QString& name) {
         return fixture->Scalar(QStringLiteral("SELECT \"Number\" || '|' || COALESCE(\"Description\", '') FROM \"phonebook_entries\" WHERE \"Name\" = ?"), {name})
             .toString();

@@ -6,6 +6,7 @@
 #include "../../fixtures/pgrequired.h"
 
 #include "console/folder.h"
+#include "store/accesscds.h"
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "consolesheetsteps.h"
@@ -452,6 +453,50 @@ TEST_P(TrunkGroupSheetHostTest, AFailedSaveShowsWhyAndKeepsTheSheet)
     if (sheet)
         sheet->close();
     RunEvents(50);
+}
+
+// A cancelled sheet changes nothing anyone sees: the ISDN group stores no provider (its page shows
+// the kind's first); another provider chosen and the sheet cancelled leave the store, another
+// console's read of the group and the group's row as they were, the row without a provider.
+TEST_P(TrunkGroupSheetHostTest, ACancelledProviderChoiceChangesNothingAnotherConsoleSees)
+{
+    const auto stored = [&] { return GroupText("ProviderID", isdn) + u'|' + GroupText("ProviderSettingsName", isdn); };
+    CAccessCDS theirs;
+    CString user;
+    ASSERT_EQ(theirs.Connect(CString(L"pbx"), user), 0);
+    const auto read = [&] {
+        TrunkGroupRecord r;
+        r.PortBundleID = isdn;
+        return theirs.GetTrunkGroupData(isdn, &r) ? r.ProviderID.q() + u'|' + r.ProviderSettingsName.q() : QStringLiteral("unread");
+    };
+    fixture->Scalar(QStringLiteral("UPDATE \"port_bundles\" SET \"ProviderSettingsName\" = NULL WHERE \"PortBundleID\" = ?"), {isdn});
+    const QString storedBefore = stored(), readBefore = read();
+    HSCOPEITEM groups = 0;
+    Open(QStringLiteral("Trunk Groups"), &groups);
+    RunEvents(50);
+    const QString rowBefore = host->ResultText(RowOf(QStringLiteral("ISDN")), 3);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    QPointer<QWidget> sheet = OpenGroupSheet(QStringLiteral("ISDN"));
+    ASSERT_TRUE(sheet);
+    ShowTab(sheet, Tabs(sheet)[1]);
+    auto* providers = sheet->findChild<QComboBox*>(QStringLiteral("IDC_TG_PROVIDER"));
+    ASSERT_TRUE(providers);
+    ASSERT_GE(providers->count(), 2) << "a second provider to choose";
+    const int other = providers->currentIndex() == 0 ? 1 : 0;
+    providers->setCurrentIndex(other);
+    emit providers->activated(other);
+    RunEvents(50);
+    ShowTab(sheet, Tabs(sheet)[0]);
+    RunEvents(50);
+    sheet->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))->click();
+    RunEvents(100);
+    EXPECT_EQ(stored(), storedBefore) << "the store";
+    EXPECT_EQ(read(), readBefore) << "another console's read";
+    Open(QStringLiteral("Trunk Groups"), &groups);
+    RunEvents(50);
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("ISDN")), 3), rowBefore) << "this console's row";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_P(TrunkGroupSheetHostTest, AGroupThatCannotBeReadOpensNoSheet)
