@@ -514,15 +514,16 @@ TEST_P(UserDataTest, SmallUserOperations)
     const int number = AddNumber(QStringLiteral("201"), anna);
     store.Scalar(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('030201', ?), ('030202', ?) RETURNING 1)"),
                  {number, number});
+    // As the lists show them: one number after another, whatever a number holds.
     CString publics;
-    EXPECT_EQ(access.GetUserPublicNumbers(&publics, anna)->q(), QStringLiteral("030201;030202"));
+    EXPECT_EQ(access.GetUserPublicNumbers(&publics, anna)->q(), QStringLiteral("030201, 030202"));
     // Many users at once give what each one's read gives; a user without numbers has an empty
     // text and an unknown ID is left out.
     const int bare = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bare') RETURNING "UserID")"));
     std::map<int, CString> many;
     ASSERT_TRUE(access.GetUsersPublicNumbers(&many, {anna, bare, bare + 1000}));
     ASSERT_EQ(many.size(), 2u);
-    EXPECT_EQ(many[anna].q(), QStringLiteral("030201;030202"));
+    EXPECT_EQ(many[anna].q(), QStringLiteral("030201, 030202"));
     EXPECT_TRUE(many[bare].IsEmpty());
     EXPECT_TRUE(access.GetUsersPublicNumbers(&many, {}));
     EXPECT_TRUE(many.empty());

@@ -380,9 +380,12 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
             EXPECT_EQ(RowOf(name), -1) << "still listed after: " << said.toStdString();
             EXPECT_FALSE(ChildNames(list).contains(name)) << "still in the tree after: " << said.toStdString();
         } else {
+            // Listed again as the store holds it.
+            const QString renamed = QStringLiteral("Renamed elsewhere");
             EXPECT_TRUE(said.contains(QLatin1String("changed"))) << said.toStdString();
-            EXPECT_GE(RowOf(name), 0) << "no longer listed after: " << said.toStdString();
-            EXPECT_EQ(ChildNames(list).contains(name), node) << said.toStdString();
+            EXPECT_GE(RowOf(renamed), 0) << "not listed as stored after: " << said.toStdString();
+            EXPECT_EQ(RowOf(name), -1) << "still listed as read after: " << said.toStdString();
+            EXPECT_EQ(ChildNames(list).contains(renamed), node) << said.toStdString();
         }
     }
 }
