@@ -73,7 +73,7 @@ struct SignalRelationRecord {
     int TargetSiteID = 0;
     int TargetKind = 0;
     int RelationKind = 0;
-    QVariantList AsRead;   // the relation's row as read (CMZEntry::Values); its removal compares with it
+    QVariantList AsRead = {};   // the relation's row as read (CMZEntry::Values); its removal compares with it
     qint64 Version = 0;    // the record's version read with AsRead; its removal states it
 };
 

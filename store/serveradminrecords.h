@@ -11,7 +11,7 @@ struct AdminProfileMemberRecord {
     int ID = 0;
     CString Name;
     int AdministratorEntry = 0;
-    QVariantList AsRead;   // an administrator account's row as read (CMZEntry::Values)
+    QVariantList AsRead = {};   // an administrator account's row as read (CMZEntry::Values)
 };
 
 // One call in progress; handed out on the heap, its texts freed by FreeActiveCallRecordStrings.

@@ -791,19 +791,13 @@ TEST_P(RoutingAccessTest, TheTableIsReadInOneSnapshotWhileAnotherConsoleCommits)
     ASSERT_TRUE(access.AddRoutingRecord(&monday, isdn)) << access.GetLastErrorText().q().toStdString();
 
     const QSqlDatabase own = store.RawSession()->Db();
-    const QString host = own.hostName(), database = own.databaseName(), user = own.userName(), password = own.password();
-    const int port = own.port();
+    const QString ownName = own.connectionName();
     std::promise<QString> holds;
     QString theirError;
     std::thread theirs([&] {
         const QString name = QStringLiteral("their-console");
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(host);
-            db.setPort(port);
-            db.setDatabaseName(database);
-            db.setUserName(user);
-            db.setPassword(password);
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(ownName, name);
             QString error;
             if (!db.open() || !db.transaction())
                 error = db.lastError().text();

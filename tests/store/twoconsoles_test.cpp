@@ -1406,8 +1406,7 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolat
         columns << q.value(0).toString();
     store.AddStoreAccount(QStringLiteral("router"), QStringLiteral("Router-secret-7"), store.AddProfile(QStringLiteral("Routing"), {11, 12}));
     const QSqlDatabase own = store.RawSession()->Db();
-    const QString host = own.hostName(), database = own.databaseName();
-    const int port = own.port();
+    const QString ownName = own.connectionName(), database = own.databaseName();
     constexpr int kRounds = 15;
     int round = 0;
     const struct {
@@ -1434,10 +1433,7 @@ TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnceAtEveryIsolat
             std::thread theirs([&] {
                 const QString name = QStringLiteral("their-console");
                 {
-                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                    db.setHostName(host);
-                    db.setPort(port);
-                    db.setDatabaseName(database);
+                    QSqlDatabase db = QSqlDatabase::cloneDatabase(ownName, name);
                     db.setUserName(ZConfigStore::CMStoreSecurity::RoleOfIdentity(database, QStringLiteral("quadrel:router")));
                     db.setPassword(QStringLiteral("Router-secret-7"));
                     QSqlQuery q(db);
