@@ -910,9 +910,15 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         "SELECT quadrel_lock_stamped(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
         "WHERE quadrel_has_role(%3) $$").arg(path).arg(RoutingRecordsLockClass).arg(CMRoleTrunksChange));
     // A removal's mark on the record it holds (CMStoreRecords::RemovalLockClass), for its transaction.
+    // Only one who may write the table marks its records: the right is asked before the lock.
+    QStringList writers;
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+        if (def->writeRole >= 0)
+            writers << QStringLiteral("WHEN '%1' THEN quadrel_has_role(%2)").arg(QLatin1String(def->table)).arg(def->writeRole);
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_hold_for_removal(text, text) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
-        "SELECT pg_advisory_xact_lock(%2, hashtext($1 || ':' || $2)) $$").arg(path).arg(CMStoreRecords::RemovalLockClass));
+        "SELECT pg_advisory_xact_lock(%2, hashtext($1 || ':' || $2)) WHERE CASE $1 %3 ELSE false END $$")
+                   .arg(path).arg(CMStoreRecords::RemovalLockClass).arg(writers.join(u' ')));
     for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(bigint)",
                           "quadrel_lock_routing_records(bigint)", "quadrel_hold_for_removal(text, text)"}) {
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));

@@ -2,6 +2,7 @@
 // store's own: no administrator's statement writes them, whatever it names, and they are computed
 // again on every write; only writers of the same number (range) wait for each other.
 #include "rolesqltest.h"
+#include "platform/storeclient/cmstorerecords.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include <QElapsedTimer>
@@ -203,6 +204,25 @@ TEST_P(NumberKeysTest, OnlyTheRoutingChangeRightTakesTheRoutingLock)
         EXPECT_TRUE(q.exec(QStringLiteral("SELECT quadrel_lock_routing_records(40)"))) << q.lastError().text().toStdString();
         EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND classid = %1")
                                .arg(CMStoreSecurity::RoutingRecordsLockClass)) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), held) << login.toStdString();
+        q.finish();
+        db.rollback();
+    }
+}
+
+// A record's removal mark is taken only by one who may write its table: one who may only view
+// users marks none of them as being deleted.
+TEST_P(NumberKeysTest, OnlyAWriterOfTheTableMarksARecordForRemoval)
+{
+    for (const auto& [rights, held] : {std::pair{std::vector<int>{0}, 0}, std::pair{Helpdesk, 1}}) {
+        const QString login = AdminWith(rights);
+        ASSERT_EQ(Run(login, QStringLiteral("SELECT 1")).row.size(), 1);
+        QSqlDatabase db = Open(login);
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT quadrel_hold_for_removal('users', '1')"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND classid = %1")
+                               .arg(CMStoreRecords::RemovalLockClass)) && q.next());
         EXPECT_EQ(q.value(0).toInt(), held) << login.toStdString();
         q.finish();
         db.rollback();
